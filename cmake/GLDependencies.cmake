@@ -1,0 +1,15 @@
+# OpenGL loading: GLEW on every platform. On Linux the context comes from EGL (surfaceless Mesa);
+# Debian's GLEW is built for GLX, which we tolerate at start-up (see ffgl/FFGLGlew.cpp).
+if(WIN32)
+    find_package(OpenGL REQUIRED)
+    if(NOT TARGET GLEW::GLEW)
+        find_package(GLEW REQUIRED)
+    endif()
+    set(LUMIVALE_GL_LIBS GLEW::GLEW OpenGL::GL)
+    set(LUMIVALE_CONTEXT_LIBS OpenGL::GL)
+else()
+    find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+    find_package(GLEW REQUIRED)
+    set(LUMIVALE_GL_LIBS GLEW::GLEW OpenGL::OpenGL)
+    set(LUMIVALE_CONTEXT_LIBS OpenGL::EGL ${CMAKE_DL_LIBS})
+endif()
