@@ -258,7 +258,8 @@ struct GetStringStruct
 };
 
 // The two exports, as a host resolves them.
-using PlugMainFunction = FFMixed(FFGL_CALL*)(uint32_t functionCode, FFMixed inputValue, FFInstanceID instanceID);
+using PlugMainFunction = FFMixed(FFGL_CALL*)(uint32_t functionCode, FFMixed inputValue,
+                                             FFInstanceID instanceID);
 using LogFunction = void(FFGL_CALL*)(const char* message);
 using SetLogCallbackFunction = void(FFGL_CALL*)(LogFunction callback);
 
@@ -274,8 +275,10 @@ static_assert(sizeof(ProcessOpenGLStruct) == 24 && offsetof(ProcessOpenGLStruct,
               "ProcessOpenGLStruct layout");
 static_assert(sizeof(SetParameterElementValueStruct) == 16, "SetParameterElementValueStruct layout");
 static_assert(sizeof(GetRangeStruct) == 12, "GetRangeStruct layout");
-static_assert(sizeof(ParamEventStruct) == 16 && offsetof(ParamEventStruct, eventFlags) == 8, "ParamEventStruct");
+static_assert(sizeof(ParamEventStruct) == 16 && offsetof(ParamEventStruct, eventFlags) == 8,
+              "ParamEventStruct");
 static_assert(sizeof(GetParamEventsStruct) == 16, "GetParamEventsStruct layout");
-static_assert(sizeof(GetStringStruct) == 24 && offsetof(GetStringStruct, stringBuffer) == 8, "GetStringStruct");
+static_assert(sizeof(GetStringStruct) == 24 && offsetof(GetStringStruct, stringBuffer) == 8,
+              "GetStringStruct");
 static_assert(sizeof(GetThumbnailStruct) == 16, "GetThumbnailStruct layout");
 } // namespace ffgl

@@ -1,0 +1,186 @@
+#include "TarvolkLumivale.h"
+
+#include "AnimationPhase.h"
+
+#include "ffgl/FFGLLog.h"
+
+#include <cmath>
+
+using namespace ffgl;
+using namespace lumivale;
+
+namespace
+{
+ParamValues DefaultParamValues()
+{
+    ParamValues values{};
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        values[i] = GetParamDescriptor(i).defaultValue;
+    return values;
+}
+
+uint32_t FfglType(ParamKind kind)
+{
+    switch (kind)
+    {
+    case ParamKind::Switch:
+        return FF_TYPE_BOOLEAN;
+    case ParamKind::Options:
+        return FF_TYPE_OPTION;
+    case ParamKind::Hue:
+        return FF_TYPE_HUE;
+    case ParamKind::Saturation:
+        return FF_TYPE_SATURATION;
+    case ParamKind::Brightness:
+        return FF_TYPE_BRIGHTNESS;
+    case ParamKind::Alpha:
+        return FF_TYPE_ALPHA;
+    default:
+        return FF_TYPE_STANDARD;
+    }
+}
+
+bool IsRectangleOnly(uint32_t index)
+{
+    switch (index)
+    {
+    case kEdgeMode:
+    case kCornerRadius:
+    case kInset:
+    case kOffsetX:
+    case kOffsetY:
+    case kTopLeft:
+    case kTopRight:
+    case kBottomLeft:
+    case kBottomRight:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsRadialOnly(uint32_t index)
+{
+    return index >= kRadialHeading && index <= kAspect;
+}
+} // namespace
+
+TarvolkLumivale::TarvolkLumivale() : TarvolkLumivale(EmbeddedProgramSources()) {}
+
+TarvolkLumivale::TarvolkLumivale(const ProgramSources& sources)
+    : CFFGLPlugin(false), paramValues(DefaultParamValues()), renderer(sources), animationPhase(0.0),
+      lastFrameTime(MonotonicNowNs())
+{
+    SetMinInputs(1);
+    SetMaxInputs(1);
+    RegisterParameters();
+    UpdateShapeVisibility(false);
+    LogToHost("Created Tarvolk Lumivale effect");
+}
+
+void TarvolkLumivale::RegisterParameters()
+{
+    for (uint32_t i = 0; i < kParamCount; ++i)
+    {
+        const ParamDescriptor& p = GetParamDescriptor(i);
+        switch (p.kind)
+        {
+        case ParamKind::RangedSlider:
+            SetParamInfo(i, p.name, FF_TYPE_STANDARD, p.defaultValue);
+            // Registration bounds a standard default to 0..1; this one lives in its own range.
+            SetParamDefault(i, p.defaultValue);
+            SetParamRange(i, p.minValue, p.maxValue);
+            break;
+        case ParamKind::Switch:
+            SetParamInfo(i, p.name, FF_TYPE_BOOLEAN, p.defaultValue >= 0.5f);
+            break;
+        case ParamKind::Options:
+            SetOptionParamInfo(i, p.name, static_cast<uint32_t>(p.options.size()), p.defaultValue);
+            for (uint32_t j = 0; j < p.options.size(); ++j)
+                SetParamElementInfo(i, j, p.options[j], static_cast<float>(j));
+            break;
+        default:
+            SetParamInfo(i, p.name, FfglType(p.kind), p.defaultValue);
+            break;
+        }
+    }
+}
+
+void TarvolkLumivale::UpdateShapeVisibility(bool notifyHost)
+{
+    long shape = std::lround(paramValues[kShape]);
+    shape = shape > 1 ? 1 : (shape < 0 ? 0 : shape);
+    const bool radial = shape == 1;
+    for (uint32_t i = 0; i < kParamCount; ++i)
+    {
+        if (IsRectangleOnly(i))
+            SetParamVisibility(i, !radial, notifyHost);
+        else if (IsRadialOnly(i))
+            SetParamVisibility(i, radial, notifyHost);
+    }
+}
+
+FFResult TarvolkLumivale::InitGL(const FFGLViewportStruct* viewport)
+{
+    if (!renderer.CreateGLResources())
+    {
+        DeInitGL(); // virtual on purpose: a subclass's release runs too
+        return FF_FAIL;
+    }
+    if (viewport != nullptr)
+        currentViewport = *viewport;
+    return FF_SUCCESS;
+}
+
+FFResult TarvolkLumivale::DeInitGL()
+{
+    renderer.ReleaseGLResources();
+    return FF_SUCCESS;
+}
+
+const char* TarvolkLumivale::GetParameterDisplay(uint32_t index)
+{
+    // Sliders leave the display of their value to the host.
+    if (index < kParamCount)
+    {
+        const ParamKind kind = GetParamDescriptor(index).kind;
+        if (kind == ParamKind::Slider || kind == ParamKind::RangedSlider)
+            return "";
+    }
+    return CFFGLPlugin::GetParameterDisplay(index);
+}
+
+FFResult TarvolkLumivale::SetFloatParameter(uint32_t index, float value)
+{
+    if (index >= kParamCount)
+        return FF_FAIL;
+    // Stored exactly as sent: bounding and rounding happen where a value is used.
+    paramValues[index] = value;
+    if (index == kShape)
+        UpdateShapeVisibility(true);
+    return FF_SUCCESS;
+}
+
+float TarvolkLumivale::GetFloatParameter(uint32_t index)
+{
+    return index < kParamCount ? paramValues[index] : 0.0f;
+}
+
+FFResult TarvolkLumivale::ProcessOpenGL(ProcessOpenGLStruct* frame)
+{
+    if (frame == nullptr || frame->numInputTextures == 0 || frame->inputTextures == nullptr)
+        return FF_FAIL;
+    const FFGLTextureStruct* input = frame->inputTextures[0];
+    if (input == nullptr || input->Width == 0 || input->Height == 0)
+        return FF_FAIL;
+    // A hardware texture smaller than its picture is nonsense (and would divide by zero in MaxUV).
+    if (input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)
+        return FF_FAIL;
+
+    MaskUniforms uniforms = ComputeMaskUniforms(paramValues);
+    animationPhase =
+        AdvanceAnimationPhase(animationPhase, lastFrameTime, MonotonicNowNs(), paramValues[kAnimate]);
+    uniforms.Phase = static_cast<float>(animationPhase);
+    renderer.DrawMask(*input, uniforms);
+    return FF_SUCCESS;
+}
