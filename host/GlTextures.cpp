@@ -1,0 +1,278 @@
+// Creation, upload and read-back of the host's textures and framebuffers. Every helper saves the
+// bindings and pixel-store values it changes and puts them back, so using one between plug-in calls
+// never disturbs the state a host-state test has set up.
+#include "GlTextures.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace lumivale::host
+{
+namespace
+{
+GLint GetInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// Tightly packed client rows, no pixel buffer object, the texture binding of the active unit: the
+// upload conditions, with whatever was there before put back on scope exit.
+class UploadScope
+{
+public:
+    UploadScope()
+        : texture(GetInteger(GL_TEXTURE_BINDING_2D)),
+          unpackBuffer(GetInteger(GL_PIXEL_UNPACK_BUFFER_BINDING)),
+          alignment(GetInteger(GL_UNPACK_ALIGNMENT)), rowLength(GetInteger(GL_UNPACK_ROW_LENGTH)),
+          skipRows(GetInteger(GL_UNPACK_SKIP_ROWS)), skipPixels(GetInteger(GL_UNPACK_SKIP_PIXELS))
+    {
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    }
+    ~UploadScope()
+    {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    }
+    UploadScope(const UploadScope&) = delete;
+    UploadScope& operator=(const UploadScope&) = delete;
+
+private:
+    GLint texture, unpackBuffer, alignment, rowLength, skipRows, skipPixels;
+};
+
+// The read-back twin of UploadScope.
+class ReadScope
+{
+public:
+    explicit ReadScope(GLuint framebuffer)
+        : readFramebuffer(GetInteger(GL_READ_FRAMEBUFFER_BINDING)),
+          packBuffer(GetInteger(GL_PIXEL_PACK_BUFFER_BINDING)), alignment(GetInteger(GL_PACK_ALIGNMENT)),
+          rowLength(GetInteger(GL_PACK_ROW_LENGTH)), skipRows(GetInteger(GL_PACK_SKIP_ROWS)),
+          skipPixels(GetInteger(GL_PACK_SKIP_PIXELS))
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    }
+    ~ReadScope()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    GLint readFramebuffer, packBuffer, alignment, rowLength, skipRows, skipPixels;
+};
+
+template <typename Texel>
+GLuint MakeInputTexture(uint32_t width, uint32_t height, uint32_t hardwareWidth, uint32_t hardwareHeight,
+                        const Texel* rgba, TextureFilter filter, GLenum internalFormat, GLenum type)
+{
+    if (width == 0 || height == 0 || width > hardwareWidth || height > hardwareHeight)
+        throw std::invalid_argument("input texture: visible " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " does not fit hardware " +
+                                    std::to_string(hardwareWidth) + "x" + std::to_string(hardwareHeight));
+
+    // The padding around the picture is defined as 0, so a plug-in sampling past Width/Height reads
+    // transparent black rather than garbage.
+    std::vector<Texel> texels(static_cast<size_t>(hardwareWidth) * hardwareHeight * 4, Texel(0));
+    if (rgba != nullptr)
+        for (uint32_t row = 0; row < height; ++row)
+            std::copy(rgba + static_cast<size_t>(row) * width * 4,
+                      rgba + static_cast<size_t>(row + 1) * width * 4,
+                      texels.begin() + static_cast<std::ptrdiff_t>(row) * hardwareWidth * 4);
+
+    UploadScope scope;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint glFilter = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(hardwareWidth),
+                 static_cast<GLsizei>(hardwareHeight), 0, GL_RGBA, type, texels.data());
+    return texture;
+}
+} // namespace
+
+InputTexture InputTexture::Create(uint32_t width, uint32_t height, uint32_t hardwareWidth,
+                                  uint32_t hardwareHeight, const uint8_t* rgba, TextureFilter filter)
+{
+    InputTexture result;
+    result.description = {width, height, hardwareWidth, hardwareHeight,
+                          MakeInputTexture(width, height, hardwareWidth, hardwareHeight, rgba, filter,
+                                           GL_RGBA8, GL_UNSIGNED_BYTE)};
+    return result;
+}
+
+InputTexture InputTexture::CreateFloat(uint32_t width, uint32_t height, uint32_t hardwareWidth,
+                                       uint32_t hardwareHeight, const float* rgba, TextureFilter filter)
+{
+    InputTexture result;
+    result.description = {
+        width, height, hardwareWidth, hardwareHeight,
+        MakeInputTexture(width, height, hardwareWidth, hardwareHeight, rgba, filter, GL_RGBA32F, GL_FLOAT)};
+    return result;
+}
+
+InputTexture::~InputTexture()
+{
+    Release();
+}
+
+InputTexture::InputTexture(InputTexture&& other) noexcept : description(other.description)
+{
+    other.description = {0, 0, 0, 0, 0};
+}
+
+InputTexture& InputTexture::operator=(InputTexture&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        description = std::exchange(other.description, ffgl::FFGLTextureStruct{0, 0, 0, 0, 0});
+    }
+    return *this;
+}
+
+void InputTexture::Release()
+{
+    if (description.Handle != 0)
+    {
+        glDeleteTextures(1, &description.Handle);
+        description = {0, 0, 0, 0, 0};
+    }
+}
+
+RenderTarget RenderTarget::Create(uint32_t width, uint32_t height)
+{
+    RenderTarget result;
+    result.width = width;
+    result.height = height;
+    {
+        UploadScope scope; // restores the texture binding
+        glGenTextures(1, &result.texture);
+        glBindTexture(GL_TEXTURE_2D, result.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+
+    const GLint previousDraw = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
+    glGenFramebuffers(1, &result.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, result.framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, result.texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("render target " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " is incomplete (status " + std::to_string(status) + ")");
+    result.Clear(0.0f, 0.0f, 0.0f, 0.0f); // a fresh texture's contents are undefined
+    return result;
+}
+
+RenderTarget::~RenderTarget()
+{
+    Release();
+}
+
+RenderTarget::RenderTarget(RenderTarget&& other) noexcept
+    : width(std::exchange(other.width, 0)), height(std::exchange(other.height, 0)),
+      texture(std::exchange(other.texture, 0)), framebuffer(std::exchange(other.framebuffer, 0))
+{
+}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        width = std::exchange(other.width, 0);
+        height = std::exchange(other.height, 0);
+        texture = std::exchange(other.texture, 0);
+        framebuffer = std::exchange(other.framebuffer, 0);
+    }
+    return *this;
+}
+
+void RenderTarget::Release()
+{
+    if (framebuffer != 0)
+        glDeleteFramebuffers(1, &framebuffer);
+    if (texture != 0)
+        glDeleteTextures(1, &texture);
+    framebuffer = 0;
+    texture = 0;
+    width = 0;
+    height = 0;
+}
+
+void RenderTarget::Bind() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+
+void RenderTarget::Clear(float red, float green, float blue, float alpha) const
+{
+    const GLint previousDraw = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
+    GLfloat previousColor[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previousColor);
+    GLboolean previousMask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, previousMask);
+    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glClearColor(previousColor[0], previousColor[1], previousColor[2], previousColor[3]);
+    glColorMask(previousMask[0], previousMask[1], previousMask[2], previousMask[3]);
+    if (scissorWasOn)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+}
+
+std::vector<uint8_t> RenderTarget::ReadRgba8() const
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    ReadScope scope(framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+} // namespace lumivale::host

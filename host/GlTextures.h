@@ -1,0 +1,92 @@
+// Host-side GL objects for feeding a plug-in and catching its output: the input texture (visible
+// picture in the lower-left corner of a larger hardware texture, as hosts hand it over) and the
+// render target the host binds before a frame. Pixel rows are in GL order: row 0 is the bottom.
+//
+// Unlike the plug-in's objects these are the host's own, made and deleted while the host's context
+// is current, so they release their GL name in the destructor. Move-only; a moved-from or
+// default-constructed object holds nothing.
+#pragma once
+
+#include "ffgl/FFGLProtocol.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lumivale::host
+{
+enum class TextureFilter
+{
+    Linear,
+    Nearest,
+};
+
+class InputTexture
+{
+public:
+    // A GL_RGBA8 texture of hardwareWidth x hardwareHeight whose lower-left width x height texels hold
+    // rgba (width * height * 4 bytes, row 0 = bottom; null leaves them 0) and all others are 0.
+    // Throws std::invalid_argument if the visible size exceeds the hardware size or is empty.
+    static InputTexture Create(uint32_t width, uint32_t height, uint32_t hardwareWidth,
+                               uint32_t hardwareHeight, const uint8_t* rgba,
+                               TextureFilter filter = TextureFilter::Linear);
+    // The same with GL_RGBA32F texels (width * height * 4 floats).
+    static InputTexture CreateFloat(uint32_t width, uint32_t height, uint32_t hardwareWidth,
+                                    uint32_t hardwareHeight, const float* rgba,
+                                    TextureFilter filter = TextureFilter::Linear);
+
+    InputTexture() = default;
+    ~InputTexture();
+    InputTexture(InputTexture&& other) noexcept;
+    InputTexture& operator=(InputTexture&& other) noexcept;
+    InputTexture(const InputTexture&) = delete;
+    InputTexture& operator=(const InputTexture&) = delete;
+
+    uint32_t Handle() const { return description.Handle; }
+    // What the host puts in ProcessOpenGLStruct::inputTextures.
+    const ffgl::FFGLTextureStruct& Struct() const { return description; }
+    // Deletes the texture now (the context must be current). Idempotent.
+    void Release();
+
+private:
+    ffgl::FFGLTextureStruct description{0, 0, 0, 0, 0};
+};
+
+class RenderTarget
+{
+public:
+    // A GL_RGBA8 texture of width x height attached to a framebuffer object. Throws std::runtime_error
+    // if the framebuffer is incomplete.
+    static RenderTarget Create(uint32_t width, uint32_t height);
+
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(RenderTarget&& other) noexcept;
+    RenderTarget& operator=(RenderTarget&& other) noexcept;
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // Binds the framebuffer for drawing and reading and sets the viewport to the whole target, as a
+    // host does before a frame.
+    void Bind() const;
+    // Fills the whole target (scissor and colour mask do not apply); every binding and state it
+    // touches is put back.
+    void Clear(float red, float green, float blue, float alpha) const;
+    // width * height * 4 bytes, row 0 = bottom. Leaves the read framebuffer and pack state as found.
+    std::vector<uint8_t> ReadRgba8() const;
+
+    uint32_t Width() const { return width; }
+    uint32_t Height() const { return height; }
+    uint32_t Texture() const { return texture; }
+    uint32_t Framebuffer() const { return framebuffer; }
+    // The colour texture described as an FFGL input, for chaining one frame's output into the next.
+    ffgl::FFGLTextureStruct Struct() const { return {width, height, width, height, texture}; }
+    // Deletes the framebuffer and texture now (the context must be current). Idempotent.
+    void Release();
+
+private:
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t texture = 0;
+    uint32_t framebuffer = 0;
+};
+} // namespace lumivale::host
