@@ -250,7 +250,12 @@ TEST(HostSmoke, PluginLibraryRefusesMissingFilesAndLibrariesWithoutPlugMain)
     EXPECT_NE(error.find("libNoSuchPlugin"), std::string::npos) << error;
 
     error.clear();
-    EXPECT_EQ(PluginLibrary::Load("libm.so.6", &error), nullptr); // loads fine, exports no plugMain
+#ifdef _WIN32
+    const char* const systemLibrary = "kernel32.dll";
+#else
+    const char* const systemLibrary = "libm.so.6";
+#endif
+    EXPECT_EQ(PluginLibrary::Load(systemLibrary, &error), nullptr); // loads fine, exports no plugMain
     EXPECT_NE(error.find("plugMain"), std::string::npos) << error;
 }
 } // namespace

@@ -1,9 +1,8 @@
 // A host that frees the plug-in and loads it again finds it still mapped, with its process-wide
 // state intact: the static initialisers ran once.
+#include "LibraryMapping.h"
 #include "LogRecorder.h"
 #include "PluginFixture.h"
-
-#include <dlfcn.h>
 
 using namespace lumivale;
 using namespace lumivale::host;
@@ -17,9 +16,8 @@ TEST_F(ModulePin, FreedLibraryStaysMappedAndKeepsItsState)
     const void* info = host->GetInfo().Pointer();
     host->Library().Unload();
 
-    void* stillMapped = dlopen(test::PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(stillMapped, nullptr) << "the library was unmapped by the host's dlclose";
-    dlclose(stillMapped);
+    ASSERT_TRUE(test::IsLibraryMapped(test::PluginPath()))
+        << "the library was unmapped when the host freed it";
 
     std::string error;
     auto again = PluginHost::Load(test::PluginPath(), &error);
