@@ -1,0 +1,193 @@
+// A host that enters a frame with unusual GL state of its own: blending and scissor on, a viewport
+// offset inside a larger target, different framebuffers for drawing and reading, its own textures
+// on units 0 and 1, unit 3 active, its own program, vertex array and array buffer bound. Afterwards
+// framebuffers, viewport, blend and scissor are exactly as before; program, active unit, the 2D
+// textures of units 0 and 1 and the vertex array are reset to 0 / GL_TEXTURE0. The picture lands in
+// the host's viewport, blended when the host blends, replacing every pixel when it does not.
+#include "FrameScene.h"
+#include "GlState.h"
+#include "PluginFixture.h"
+
+#include <cmath>
+
+using namespace lumivale;
+using namespace lumivale::host;
+using namespace lumivale::test;
+
+namespace
+{
+constexpr uint32_t kTargetW = 96, kTargetH = 72;
+constexpr GLint kViewX = 16, kViewY = 12;
+constexpr uint32_t kW = 64, kH = 48; // the viewport and the picture
+const uint8_t kBackground[4] = {51, 102, 153, 255};
+
+GLuint CompileStage(GLenum stage, const char* source)
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// Fixture parameter: "Fit To Content" on (detection runs and must put the host's state back) or off.
+class HostState : public PluginFixture, public testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        PluginFixture::SetUp();
+        target = RenderTarget::Create(kTargetW, kTargetH);
+        readTarget = RenderTarget::Create(8, 8);
+        const std::vector<uint8_t> grey(4 * 4 * 4, 90);
+        hostTexture0 = InputTexture::Create(4, 4, 4, 4, grey.data());
+        hostTexture1 = InputTexture::Create(4, 4, 4, 4, grey.data());
+        input = VariedPicture(kW, kH, false);
+        inputTexture = MakeInput(input);
+
+        const GLuint vertex = CompileStage(GL_VERTEX_SHADER, "#version 410 core\n"
+                                                             "layout(location = 0) in vec4 p;\n"
+                                                             "void main() { gl_Position = p; }\n");
+        const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, "#version 410 core\n"
+                                                                 "out vec4 c;\n"
+                                                                 "void main() { c = vec4(1.0); }\n");
+        hostProgram = glCreateProgram();
+        glAttachShader(hostProgram, vertex);
+        glAttachShader(hostProgram, fragment);
+        glLinkProgram(hostProgram);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(hostProgram, GL_LINK_STATUS, &linked);
+        ASSERT_EQ(linked, GL_TRUE) << "the host's own program did not link";
+        glGenVertexArrays(1, &hostVertexArray);
+        glGenBuffers(1, &hostBuffer);
+
+        instance = Instantiate(kW, kH);
+        SetParameters(*host, instance, {{kFitToContent, GetParam() ? 1.0f : 0.0f}});
+    }
+
+    void TearDown() override
+    {
+        // Back to a plain context for the next test in this executable.
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glUseProgram(0);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0})
+        {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteProgram(hostProgram);
+        glDeleteVertexArrays(1, &hostVertexArray);
+        glDeleteBuffers(1, &hostBuffer);
+        PluginFixture::TearDown();
+    }
+
+    // The state the host enters the frame with; the target is first filled with the background.
+    void EnterAsHost(bool blend)
+    {
+        target.Clear(kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1.0f);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readTarget.Framebuffer());
+        glViewport(kViewX, kViewY, kW, kH);
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, kTargetW, kTargetH); // the whole target, so the picture stays checkable
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, hostTexture0.Handle());
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, hostTexture1.Handle());
+        glActiveTexture(GL_TEXTURE3);
+        glUseProgram(hostProgram);
+        glBindVertexArray(hostVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
+    }
+
+    // Runs one frame from the host's state and checks the state it leaves.
+    void RunFrameAndCheckState()
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        const GlState before = GlState::Capture();
+        ffgl::FFGLTextureStruct texture = inputTexture.Struct();
+        ffgl::FFGLTextureStruct* inputs[] = {&texture};
+        ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
+        ASSERT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const GlState after = GlState::Capture();
+
+        GlState expected = before; // restored exactly: framebuffers, viewport, blend, scissor
+        expected.program = 0;      // reset, not restored
+        expected.activeTexture = GL_TEXTURE0;
+        expected.texture2DUnit0 = 0;
+        expected.texture2DUnit1 = 0;
+        expected.vertexArray = 0;
+        EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
+        EXPECT_NE(before.texture2DUnit1, 0u) << "the host's unit 1 texture was not in place";
+    }
+
+    // Background outside the viewport (exact); inside, the input pixel as blend() combines it with the
+    // background, to within tolerance codes.
+    ExpectedPicture Expect(double (*blend)(double source, double sourceAlpha, double background),
+                           uint8_t tolerance) const
+    {
+        ExpectedPicture expected = ExpectedPicture::WithTolerance(Picture::Blank(kTargetW, kTargetH), 0);
+        for (uint32_t y = 0; y < kTargetH; ++y)
+            for (uint32_t x = 0; x < kTargetW; ++x)
+            {
+                uint8_t* e = expected.picture.At(x, y);
+                std::copy(kBackground, kBackground + 4, e);
+                const bool inside =
+                    x >= uint32_t(kViewX) && x < kViewX + kW && y >= uint32_t(kViewY) && y < kViewY + kH;
+                if (!inside)
+                    continue;
+                const uint8_t* s = input.At(x - kViewX, y - kViewY);
+                for (int c = 0; c < 4; ++c)
+                    e[c] = static_cast<uint8_t>(std::lround(blend(s[c], s[3] / 255.0, kBackground[c])));
+                expected.tolerance[static_cast<size_t>(y) * kTargetW + x] = tolerance;
+            }
+        return expected;
+    }
+
+    RenderTarget target, readTarget;
+    InputTexture hostTexture0, hostTexture1, inputTexture;
+    Picture input;
+    GLuint hostProgram = 0, hostVertexArray = 0, hostBuffer = 0;
+    void* instance = nullptr;
+};
+} // namespace
+
+TEST_P(HostState, BlendingOnIsKeptAndTheOutputBlended)
+{
+    EnterAsHost(true);
+    RunFrameAndCheckState();
+    // Neutral settings draw the input unchanged (premultiplied, straight from the texture); the host's
+    // SRC_ALPHA, ONE_MINUS_SRC_ALPHA then gives source x alpha + background x (1 - alpha) in every
+    // channel. Tolerance +-1 code for the blender's 8-bit arithmetic; exact outside the viewport.
+    const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
+    EXPECT_TRUE(PictureMatches(
+        "blend_on", output, Expect([](double s, double a, double b) { return s * a + b * (1.0 - a); }, 1)));
+    // One value spelled out: the picture's pixel (0, 0) has alpha 40 and red 0 over red 51.
+    EXPECT_NEAR(output.At(kViewX, kViewY)[0], 51.0 * (1.0 - 40.0 / 255.0), 1.0);
+}
+
+TEST_P(HostState, BlendingOffReplacesEveryPixelOfTheViewport)
+{
+    EnterAsHost(false);
+    RunFrameAndCheckState();
+    // Tolerance 0: every pixel of the viewport is the input's, the rest is the background.
+    const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
+    EXPECT_TRUE(PictureMatches("blend_off", output, Expect([](double s, double, double) { return s; }, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(FitToContent, HostState, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "on" : "off"; });
