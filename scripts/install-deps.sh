@@ -7,6 +7,7 @@ packages=(
     libegl-dev libopengl-dev libgl1-mesa-dri libglew-dev
     libgtest-dev libbenchmark-dev
     libpng-dev
+    libcli11-dev
     glslang-tools clang-format
 )
 

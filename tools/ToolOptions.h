@@ -1,0 +1,48 @@
+// What the user asked for, once the command line is parsed: plain values, checked for form only
+// (names and labels are resolved later, against the plug-in's own list).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumivale::tool
+{
+enum class Command
+{
+    Render,
+    Raw,
+    Params,
+    Gallery,
+};
+
+struct PixelSize
+{
+    uint32_t width = 0;
+    uint32_t height = 0; // 0 x 0: not given
+    bool Given() const { return width != 0; }
+};
+
+struct ToolOptions
+{
+    Command command = Command::Params;
+    std::string pluginPath;
+
+    // render and raw
+    std::vector<std::string> settings; // "NAME=VALUE", in order
+    std::string background = "transparent";
+    double startSeconds = 0.0; // --time, or --frame / --fps
+    uint32_t firstFrameNumber = 0;
+    double fps = 30.0;
+    PixelSize size;
+    std::string output; // render: PNG or pattern; raw: file, or empty for standard output
+
+    // render
+    std::string input; // empty: the test card
+    uint32_t frames = 1;
+
+    // gallery
+    std::string directory;
+    uint32_t steps = 5;
+};
+} // namespace lumivale::tool
