@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job on a fresh Debian 12 machine, as root: install, build the plug-in, and show what a
-# host sees of it.
+# The main job on a fresh Debian 12 machine, as root: install, build the plug-in and the lumivale
+# tool, and render a showcase picture through the real plug-in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
