@@ -171,8 +171,9 @@ void InputTexture::Release()
     }
 }
 
-RenderTarget RenderTarget::Create(uint32_t width, uint32_t height)
+RenderTarget RenderTarget::Create(uint32_t width, uint32_t height, TargetFormat format)
 {
+    const bool isFloat = format == TargetFormat::Rgba32F;
     RenderTarget result;
     result.width = width;
     result.height = height;
@@ -185,8 +186,9 @@ RenderTarget RenderTarget::Create(uint32_t width, uint32_t height)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, isFloat ? GL_RGBA32F : GL_RGBA8, static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(height), 0, GL_RGBA, isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                     nullptr);
     }
 
     const GLint previousDraw = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
@@ -272,6 +274,16 @@ std::vector<uint8_t> RenderTarget::ReadRgba8() const
     ReadScope scope(framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+
+std::vector<float> RenderTarget::ReadFloat() const
+{
+    std::vector<float> pixels(static_cast<size_t>(width) * height * 4);
+    ReadScope scope(framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_FLOAT,
                  pixels.data());
     return pixels;
 }

@@ -51,12 +51,18 @@ private:
     ffgl::FFGLTextureStruct description{0, 0, 0, 0, 0};
 };
 
+enum class TargetFormat
+{
+    Rgba8,   // what hosts draw into
+    Rgba32F, // for tests that must see shader output unquantised
+};
+
 class RenderTarget
 {
 public:
     // A GL_RGBA8 texture of width x height attached to a framebuffer object. Throws std::runtime_error
     // if the framebuffer is incomplete.
-    static RenderTarget Create(uint32_t width, uint32_t height);
+    static RenderTarget Create(uint32_t width, uint32_t height, TargetFormat format = TargetFormat::Rgba8);
 
     RenderTarget() = default;
     ~RenderTarget();
@@ -73,6 +79,8 @@ public:
     void Clear(float red, float green, float blue, float alpha) const;
     // width * height * 4 bytes, row 0 = bottom. Leaves the read framebuffer and pack state as found.
     std::vector<uint8_t> ReadRgba8() const;
+    // width * height * 4 floats, row 0 = bottom; unquantised for an Rgba32F target.
+    std::vector<float> ReadFloat() const;
 
     uint32_t Width() const { return width; }
     uint32_t Height() const { return height; }

@@ -1,7 +1,6 @@
 // The mask program drawn through MaskRenderer::DrawMask with hand-made uniform records, read back
 // unquantised and compared with the values the outline, ramp, dither and glow math gives. Inputs
 // are opaque white unless a case says otherwise, so every output channel is the mask value m.
-#include "FloatTarget.h"
 #include "GlTextures.h"
 #include "PixelCheck.h"
 #include "render/MaskRenderer.h"
@@ -17,7 +16,6 @@ using namespace lumivale;
 using namespace lumivale::host;
 using lumivale::test::AllChannels;
 using lumivale::test::Expected;
-using lumivale::test::FloatTarget;
 using lumivale::test::PixelsMatch;
 
 namespace
@@ -77,14 +75,16 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // The mask pass into a float target whose viewport is the picture.
+    // The mask pass into a float target whose viewport is the picture. The target starts at -1 in
+    // every channel, a value the program never writes, so an undrawn pixel stands out.
     std::vector<float> Draw(const ffgl::FFGLTextureStruct& input, const MaskUniforms& uniforms)
     {
-        FloatTarget target = FloatTarget::Create(input.Width, input.Height);
+        RenderTarget target = RenderTarget::Create(input.Width, input.Height, TargetFormat::Rgba32F);
+        target.Clear(-1.0f, -1.0f, -1.0f, -1.0f);
         target.Bind();
         renderer.DrawMask(input, uniforms);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return target.Read();
+        return target.ReadFloat();
     }
 
     MaskRenderer renderer;
