@@ -162,6 +162,7 @@ run_tests() {
 
 case $mode in
 build | test)
+    echo "== Windows DLL: mingw-w64 cross build, table checks and the same tests under wine"
     started=$SECONDS
     install_packages
     enable_deb_src
