@@ -9,12 +9,18 @@
 #include <windows.h>
 
 #include <GL/gl.h>
-#include <GL/wglext.h>
 
 namespace lumivale::host::detail
 {
 namespace
 {
+// From WGL_ARB_create_context(_profile). Spelled out here because MSVC's Windows SDK has no wglext.h.
+constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
+constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
+constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
+constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x00000001;
+using PFNWGLCREATECONTEXTATTRIBSARBPROC = HGLRC(WINAPI*)(HDC dc, HGLRC shareContext, const int* attributes);
+
 constexpr wchar_t kWindowClass[] = L"LumivaleHostGlWindow";
 
 void SetError(std::string* error, const std::string& message)
