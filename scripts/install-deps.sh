@@ -9,6 +9,7 @@ packages=(
     libpng-dev
     libcli11-dev
     glslang-tools clang-format
+    valgrind
 )
 
 missing=()

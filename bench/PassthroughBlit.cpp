@@ -1,0 +1,112 @@
+#include "PassthroughBlit.h"
+
+#include <GL/glew.h>
+
+#include <stdexcept>
+
+namespace lumivale::bench
+{
+namespace
+{
+// The same quad layout and texture addressing as the effect's, and nothing else per fragment.
+const char* const kVertexSource = R"(#version 410 core
+layout(location = 0) in vec4 vPosition;
+layout(location = 1) in vec2 vUV;
+uniform vec2 MaxUV;
+out vec2 uv;
+void main()
+{
+    gl_Position = vPosition;
+    uv = vUV * MaxUV;
+}
+)";
+
+const char* const kFragmentSource = R"(#version 410 core
+in vec2 uv;
+uniform sampler2D InputTexture;
+layout(location = 0) out vec4 fragColor;
+void main()
+{
+    fragColor = texture(InputTexture, uv);
+}
+)";
+
+// x, y, u, v: two triangles over the viewport.
+constexpr float kQuad[6][4] = {
+    {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
+    {-1.0f, 1.0f, 0.0f, 1.0f},  {1.0f, -1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+};
+
+GLuint CompileStage(GLenum stage, const char* source)
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE)
+    {
+        glDeleteShader(shader);
+        throw std::runtime_error("passthrough blit: the driver rejected a shader stage");
+    }
+    return shader;
+}
+} // namespace
+
+PassthroughBlit::PassthroughBlit()
+{
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kVertexSource);
+    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource);
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE)
+    {
+        glDeleteProgram(program);
+        throw std::runtime_error("passthrough blit: the program does not link");
+    }
+    maxUvLocation = glGetUniformLocation(program, "MaxUV");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "InputTexture"), 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+PassthroughBlit::~PassthroughBlit()
+{
+    glDeleteBuffers(1, &vertexBuffer);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteProgram(program);
+}
+
+void PassthroughBlit::Draw(const ffgl::FFGLTextureStruct& input) const
+{
+    glUseProgram(program);
+    glUniform2f(maxUvLocation, static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),
+                static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, input.Handle);
+    glBindVertexArray(vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+} // namespace lumivale::bench

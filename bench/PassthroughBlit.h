@@ -1,0 +1,32 @@
+// The reference every effect frame is measured against: the cheapest thing a host could draw
+// instead, the input copied through a trivial textured quad into the bound framebuffer.
+#pragma once
+
+#include "ffgl/FFGLProtocol.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lumivale::bench
+{
+class PassthroughBlit
+{
+public:
+    // Compiles the program and makes the quad; the GL context must be current. Throws
+    // std::runtime_error when the driver rejects the program.
+    PassthroughBlit();
+    ~PassthroughBlit();
+    PassthroughBlit(const PassthroughBlit&) = delete;
+    PassthroughBlit& operator=(const PassthroughBlit&) = delete;
+
+    // One full-viewport quad sampling the input, under the current framebuffer, viewport and blend
+    // state; leaves program, texture and vertex array bindings at 0, as the effect does.
+    void Draw(const ffgl::FFGLTextureStruct& input) const;
+
+private:
+    uint32_t program = 0;
+    uint32_t vertexArray = 0;
+    uint32_t vertexBuffer = 0;
+    int32_t maxUvLocation = -1;
+};
+} // namespace lumivale::bench
