@@ -1,6 +1,7 @@
 #include "FFGLShader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -100,18 +101,24 @@ void FFGLShader::FreeGLResources()
     fragmentShader = 0;
     program = 0;
     locations.clear();
+    nextGuess = 0;
 }
 
 GLint FFGLShader::Location(const char* name)
 {
     if (program == 0)
         return -1; // nothing to cache against; the GL ignores sets to location -1
-    auto found = locations.find(name);
-    if (found != locations.end())
-        return found->second;
+    const size_t count = locations.size();
+    for (size_t i = 0, at = nextGuess; i < count; ++i, at = at + 1 < count ? at + 1 : 0)
+        if (std::strcmp(locations[at].name.c_str(), name) == 0)
+        {
+            nextGuess = at + 1 < count ? at + 1 : 0;
+            return locations[at].location;
+        }
     ++locationLookups;
     const GLint location = glGetUniformLocation(program, name);
-    locations.emplace(name, location);
+    locations.push_back({name, location});
+    nextGuess = 0; // after the newest entry comes the oldest
     return location;
 }
 

@@ -5,9 +5,9 @@
 
 #include <GL/glew.h>
 
-#include <functional>
-#include <map>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ffglex
 {
@@ -38,12 +38,21 @@ public:
     unsigned long LocationLookups() const { return locationLookups; }
 
 private:
+    struct CachedLocation
+    {
+        std::string name;
+        GLint location;
+    };
+
     GLint Location(const char* name);
 
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     GLuint program = 0;
-    std::map<std::string, GLint, std::less<>> locations; // transparent: finding allocates nothing
+    // In the order of first use. A frame sets the same names in the same order every time, so the
+    // search starts after the previous hit and a steady-state Set costs one string comparison.
+    std::vector<CachedLocation> locations;
+    size_t nextGuess = 0;
     unsigned long locationLookups = 0;
 };
 } // namespace ffglex
