@@ -155,7 +155,13 @@ run_tests() {
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1
     start=$SECONDS
     local status=0
-    (cd "$build" && ctest --output-on-failure --timeout 300 -j1) || status=$?
+    (cd "$build" && ctest --output-on-failure --timeout 300 -j1) | tee "$build/wine-ctest.log" || status=$?
+    # A GL test skips (exit 77) only when it gets no context; with our own display that means wine's
+    # OpenGL is broken, which must not pass as green.
+    if grep -q '\*\*\*Skipped' "$build/wine-ctest.log"; then
+        echo "GL tests were skipped under wine: no OpenGL 4.1 context through WGL" >&2
+        status=1
+    fi
     echo "== Windows tests under wine took $((SECONDS - start)) s"
     return $status
 }
