@@ -16,6 +16,7 @@
 #include "ReadbackScan.h"
 #include "Statistics.h"
 
+#include "BuiltPluginPath.h"
 #include "GlContext.h"
 #include "GlTextures.h"
 #include "PluginHost.h"
@@ -511,22 +512,10 @@ int RunCallgrind(PluginHost& host, int frames)
 
 // ---- main --------------------------------------------------------------------------------------
 
-std::string DefaultPluginPath()
-{
-    const char* fromEnvironment = std::getenv("LUMIVALE_PLUGIN");
-    if (fromEnvironment != nullptr && fromEnvironment[0] != '\0')
-        return fromEnvironment;
-#ifdef LUMIVALE_PLUGIN_PATH
-    return LUMIVALE_PLUGIN_PATH;
-#else
-    return std::string();
-#endif
-}
-
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    options.plugin = DefaultPluginPath();
+    options.plugin = host::BuiltPluginPath();
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];

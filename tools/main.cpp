@@ -1,5 +1,6 @@
 // lumivale: the command-line face of the plug-in. Parses the command line, runs one subcommand, and
 // turns every failure into one line on standard error and a non-zero exit code.
+#include "BuiltPluginPath.h"
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     {
         ToolOptions options;
         int exitCode = 0;
-        if (!ParseCommandLine(argc, argv, LUMIVALE_DEFAULT_PLUGIN, &options, &exitCode))
+        if (!ParseCommandLine(argc, argv, lumivale::host::BuiltPluginPath(), &options, &exitCode))
             return exitCode;
         switch (options.command)
         {

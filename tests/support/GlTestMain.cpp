@@ -2,6 +2,8 @@
 // (exit 77 for CTest's SKIP_RETURN_CODE), never a pass.
 #include "GlTestMain.h"
 
+#include "BuiltPluginPath.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,14 +25,7 @@ host::GlContext& Context()
 
 std::string PluginPath()
 {
-    const char* fromEnvironment = std::getenv("LUMIVALE_PLUGIN");
-    if (fromEnvironment != nullptr && fromEnvironment[0] != '\0')
-        return fromEnvironment;
-#ifdef LUMIVALE_PLUGIN_PATH
-    return LUMIVALE_PLUGIN_PATH;
-#else
-    return std::string();
-#endif
+    return host::BuiltPluginPath();
 }
 } // namespace lumivale::test
 
