@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a fresh Debian 12 machine (run as root).
+# Installs what building and testing need on a fresh Debian 12 machine (run as root). Further
+# package names given as arguments are installed along with them (the Windows build adds its own).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     libcli11-dev
     glslang-tools clang-format
     valgrind
+    "$@"
 )
 
 missing=()

@@ -16,16 +16,7 @@ triple=x86_64-w64-mingw32
 jobs=2
 
 install_packages() {
-    local packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb x11-utils zip)
-    local missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
-        apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
-    fi
+    bash "$root/scripts/install-deps.sh" dpkg-dev g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb x11-utils zip
 }
 
 # apt-get source needs deb-src entries; the stock image has binary ones only. Mirror each binary
