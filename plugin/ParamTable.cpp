@@ -77,4 +77,12 @@ const ParamDescriptor& GetParamDescriptor(uint32_t index)
     static const Table table = BuildTable();
     return table[index];
 }
+
+std::array<float, kParamCount> DefaultParamValues()
+{
+    std::array<float, kParamCount> values{};
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        values[i] = GetParamDescriptor(i).defaultValue;
+    return values;
+}
 } // namespace lumivale

@@ -2,6 +2,7 @@
 // rules and the uniform derivation all read. Data only; depends on nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -72,4 +73,7 @@ enum ParamIndex : uint32_t
 
 // The entry of one parameter. index must be below kParamCount; the first call builds the table.
 const ParamDescriptor& GetParamDescriptor(uint32_t index);
+
+// Every parameter at its default, in index order: what a new instance starts from.
+std::array<float, kParamCount> DefaultParamValues();
 } // namespace lumivale

@@ -11,14 +11,6 @@ using namespace lumivale;
 
 namespace
 {
-ParamValues DefaultParamValues()
-{
-    ParamValues values{};
-    for (uint32_t i = 0; i < kParamCount; ++i)
-        values[i] = GetParamDescriptor(i).defaultValue;
-    return values;
-}
-
 uint32_t FfglType(ParamKind kind)
 {
     switch (kind)

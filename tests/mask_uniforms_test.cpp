@@ -11,17 +11,9 @@ using namespace lumivale;
 
 namespace
 {
-ParamValues Defaults()
-{
-    ParamValues values{};
-    for (uint32_t i = 0; i < kParamCount; ++i)
-        values[i] = GetParamDescriptor(i).defaultValue;
-    return values;
-}
-
 ParamValues With(std::initializer_list<std::pair<ParamIndex, float>> changes)
 {
-    ParamValues values = Defaults();
+    ParamValues values = DefaultParamValues();
     for (const auto& [index, value] : changes)
         values[index] = value;
     return values;
@@ -45,7 +37,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(MaskUniforms, DefaultsGiveTheNeutralRecord)
 {
-    const MaskUniforms u = ComputeMaskUniforms(Defaults());
+    const MaskUniforms u = ComputeMaskUniforms(DefaultParamValues());
     ExpectVec(u.Feather, {0, 0, 0, 0});
     EXPECT_EQ(u.CornerRadius, 0.0f);
     ExpectVec(u.CornerOn, {1, 1, 1, 1});
