@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite on a fresh Debian 12 machine, as root: dependencies, shader lint, format
-# check, the release build with its tests, then the same tests under AddressSanitizer + UBSan.
+# check, the release build with its tests, then the same tests under AddressSanitizer + UBSan, the
+# parameter table's threads test under ThreadSanitizer, and the Windows DLL's tests under wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,7 +15,7 @@ echo "== clang-format"
 bash scripts/check-format.sh
 
 echo "== build and test"
-bash scripts/build.sh build
+bash scripts/build.sh build -DLUMIVALE_BUILD_TESTS=ON
 (cd build && ctest --output-on-failure -j1)
 
 echo "== build and test with AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -23,4 +24,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan-gl-driver.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j1)
+
+echo "== the parameter table's first use from several threads, with ThreadSanitizer"
+cmake -S "$root" -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_TSAN=ON -DLUMIVALE_BUILD_BENCH=OFF \
+    -DLUMIVALE_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-tsan --target param_table_threads_test -j"$(nproc)"
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/param_table_threads_test
 bash scripts/windows.sh test

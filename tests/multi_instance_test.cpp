@@ -24,7 +24,7 @@ using Settings = std::vector<std::pair<ParamIndex, float>>;
 // Clearly different looks, so a value that leaked from one instance into another shows in the picture.
 const std::array<Settings, 6> kLooks = {{
     {{kFeather, 0.3f}},
-    {{kShape, 1.0f}, {kRadius, 0.35f}, {kRadialFeather, 0.4f}},
+    {{kShape, 1.0f}, {kRadius, 0.35f}, {kFeather, 0.4f}},
     {{kFeather, 0.2f}, {kInvert, 1.0f}},
     {{kFeather, 0.1f}, {kGlowSize, 0.5f}, {kGlowColorSat, 1.0f}},
     {{kFeather, 0.25f}, {kEdgeMode, 1.0f}, {kRotation, 30.0f}},
@@ -90,7 +90,8 @@ TEST_F(MultiInstance, InterleavedInstancesKeepTheirOwnValuesAndPictures)
     for (size_t i = 0; i < live.size(); ++i)
     {
         for (uint32_t index = 0; index < kParamCount; ++index)
-            ASSERT_TRUE(host->SetParameter(live[i], index, GetParamDescriptor(index).defaultValue).Succeeded());
+            ASSERT_TRUE(
+                host->SetParameter(live[i], index, GetParamDescriptor(index).defaultValue).Succeeded());
         Apply(*host, live[i], kLooks[i]);
     }
 
@@ -100,7 +101,8 @@ TEST_F(MultiInstance, InterleavedInstancesKeepTheirOwnValuesAndPictures)
         const Picture drawn = DrawFrame(*host, live[i], texture.Struct(), target);
         EXPECT_EQ(CountDifferentPixels(drawn, alone[i]), 0u) << "instance " << i << " drew another look";
         for (const auto& [index, value] : kLooks[i])
-            EXPECT_EQ(host->GetParameter(live[i], index).Float(), value) << "instance " << i << " parameter " << index;
+            EXPECT_EQ(host->GetParameter(live[i], index).Float(), value)
+                << "instance " << i << " parameter " << index;
     }
 }
 
@@ -161,10 +163,13 @@ TEST_F(MultiInstance, InstancesOnTwoContextsEachDrawOnTheirOwn)
     for (int frame = 0; frame < 3; ++frame)
     {
         ASSERT_TRUE(second->MakeCurrent());
-        EXPECT_EQ(CountDifferentPixels(DrawFrame(*host, onSecond, secondTexture->Struct(), *secondTarget), expected), 0u)
+        EXPECT_EQ(CountDifferentPixels(DrawFrame(*host, onSecond, secondTexture->Struct(), *secondTarget),
+                                       expected),
+                  0u)
             << "second context, frame " << frame;
         ASSERT_TRUE(Context().MakeCurrent());
-        EXPECT_EQ(CountDifferentPixels(DrawFrame(*host, onFirst, firstTexture.Struct(), firstTarget), expected), 0u)
+        EXPECT_EQ(
+            CountDifferentPixels(DrawFrame(*host, onFirst, firstTexture.Struct(), firstTarget), expected), 0u)
             << "first context, frame " << frame;
     }
 

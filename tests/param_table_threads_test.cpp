@@ -48,13 +48,15 @@ TEST(ParamTableThreads, FirstUseFromSeveralThreadsBuildsOneTable)
     std::vector<Sighting> seen(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            ready.fetch_add(1);
-            while (!go.load())
+        threads.emplace_back(
+            [&, t]
             {
-            }
-            seen[t] = Look();
-        });
+                ready.fetch_add(1);
+                while (!go.load())
+                {
+                }
+                seen[t] = Look();
+            });
     while (ready.load() < kThreads)
     {
     }
