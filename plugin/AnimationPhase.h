@@ -9,6 +9,7 @@ namespace lumivale
 int64_t MonotonicNowNs();
 
 // Advances phase by the time since lastFrameTimeNs (limited to 0.1 s from above) at twice the
-// "Animate" speed, wrapped into (-4096, 4096), and stores nowNs as the new lastFrameTimeNs.
+// "Animate" speed, wrapped into (-4096, 4096), and stores nowNs as the new lastFrameTimeNs. A NaN or
+// infinite speed holds the phase.
 double AdvanceAnimationPhase(double phase, int64_t& lastFrameTimeNs, int64_t nowNs, float animate);
 } // namespace lumivale

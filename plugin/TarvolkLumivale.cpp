@@ -100,9 +100,7 @@ void TarvolkLumivale::RegisterParameters()
 
 void TarvolkLumivale::UpdateShapeVisibility(bool notifyHost)
 {
-    long shape = std::lround(paramValues[kShape]);
-    shape = shape > 1 ? 1 : (shape < 0 ? 0 : shape);
-    const bool radial = shape == 1;
+    const bool radial = OptionIndex(paramValues[kShape], 2) == 1;
     for (uint32_t i = 0; i < kParamCount; ++i)
     {
         if (IsRectangleOnly(i))

@@ -30,16 +30,6 @@ float SwitchValue(float value)
     return value >= 0.5f ? 1.0f : 0.0f;
 }
 
-// Rounded half away from zero, then bounded to 0..count-1.
-int32_t OptionIndex(float value, uint32_t count)
-{
-    long index = std::lround(value);
-    const long last = static_cast<long>(count) - 1;
-    if (index > last)
-        index = last;
-    return static_cast<int32_t>(index < 0 ? 0 : index);
-}
-
 float RangedValue(const ParamValues& values, ParamIndex index)
 {
     const ParamDescriptor& descriptor = GetParamDescriptor(index);
@@ -157,7 +147,7 @@ MaskUniforms ComputeMaskUniforms(const ParamValues& v)
     u.BiasExponent = std::exp2((bias * -2.0f) / 100.0f);
     SetSoftness(u, v[kSoftness]);
     u.Invert = static_cast<int32_t>(SwitchValue(v[kInvert]));
-    u.Shape = std::lround(v[kShape]) > 0 ? 1 : 0;
+    u.Shape = OptionIndex(v[kShape], 2);
     u.FitContent = static_cast<int32_t>(SwitchValue(v[kFitToContent]));
 
     u.Center[0] = Clamp01(v[kCenterX]);
@@ -180,5 +170,17 @@ MaskUniforms ComputeMaskUniforms(const ParamValues& v)
     u.GlowIntensity = Clamp01(v[kGlowColorAlpha]);
     SetGlowColor(u, v[kGlowColorHue], v[kGlowColorSat], v[kGlowColorBri]);
     return u;
+}
+
+int32_t OptionIndex(float value, uint32_t count)
+{
+    const int32_t last = count > 0 ? static_cast<int32_t>(count - 1) : 0;
+    // Bounded before rounding: lround of a value outside long's range is unspecified (and long is
+    // 32 bits on Windows). The comparisons let NaN fall through to 0.
+    if (value >= static_cast<float>(last))
+        return last;
+    if (!(value > 0.0f))
+        return 0;
+    return static_cast<int32_t>(std::lround(value));
 }
 } // namespace lumivale

@@ -41,4 +41,9 @@ using ParamValues = std::array<float, 34>;
 // Every field but Phase, from the current parameter values. Pure: no GL, no state, no allocation.
 // Out-of-range values are clamped and option indices bounded; NaN acts as the lowest value.
 MaskUniforms ComputeMaskUniforms(const ParamValues& paramValues);
+
+// An option list's value as an element index: rounded half away from zero, then bounded to
+// 0..count-1. Values beyond what lround can hold (huge, infinite) are bounded like any other, so a
+// host's 1e20 picks the last element on every platform; NaN picks the first.
+int32_t OptionIndex(float value, uint32_t count);
 } // namespace lumivale

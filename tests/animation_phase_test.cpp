@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace lumivale;
 
 namespace
@@ -47,6 +49,17 @@ TEST(AnimationPhase, WrapsAt4096KeepingTheSignOfTheDividend)
     last = kSecond;
     EXPECT_NEAR(AdvanceAnimationPhase(-4095.95, last, kSecond - kSecond / 10, 1.0f), -4095.95 - 0.2 + 4096.0,
                 1e-9);
+}
+
+TEST(AnimationPhase, ANonFiniteSpeedHoldsThePhaseAndLaterFramesMoveOn)
+{
+    for (float speed : {NAN, INFINITY, -INFINITY})
+    {
+        int64_t last = 0;
+        EXPECT_EQ(AdvanceAnimationPhase(3.25, last, kSecond / 20, speed), 3.25) << speed;
+        EXPECT_EQ(last, kSecond / 20) << "the clock reading is taken all the same";
+        EXPECT_NEAR(AdvanceAnimationPhase(3.25, last, kSecond / 10, 1.0f), 3.35, 1e-12) << speed;
+    }
 }
 
 TEST(AnimationPhase, MonotonicClockNeverGoesBack)

@@ -101,6 +101,22 @@ TEST(MaskUniforms, OptionsAndSwitchesAreRoundedAndBounded)
     ExpectVec(ComputeMaskUniforms(With({{kBottomRight, 0}, {kTopRight, 0.2f}})).CornerOn, {1, 0, 1, 0});
 }
 
+TEST(MaskUniforms, OptionIndicesOfValuesBeyondWhatRoundingCanHold)
+{
+    // lround alone is unspecified out here (and long is 32 bits on Windows); bounding comes first.
+    const struct
+    {
+        float value;
+        int32_t index;
+    } cases[] = {{1e20f, 6}, {3e9f, 6},  {INFINITY, 6}, {-1e20f, 0}, {-INFINITY, 0}, {kNaN, 0},
+                 {5.5f, 6},  {5.49f, 5}, {0.5f, 1},     {0.49f, 0},  {-0.5f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OptionIndex(c.value, 7), c.index) << c.value;
+    EXPECT_EQ(ComputeMaskUniforms(With({{kShape, 1e20f}})).Shape, 1);
+    EXPECT_EQ(ComputeMaskUniforms(With({{kShape, -INFINITY}})).Shape, 0);
+    EXPECT_EQ(ComputeMaskUniforms(With({{kCurve, INFINITY}})).Curve, 2);
+}
+
 TEST(MaskUniforms, RangedSlidersAreClampedToTheirRangeAndScaled)
 {
     EXPECT_EQ(ComputeMaskUniforms(With({{kAspect, 0}})).Aspect, 0.0f);

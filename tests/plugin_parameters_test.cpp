@@ -227,8 +227,8 @@ TEST_F(Parameters, ShapeSwitchesVisibilityAndRaisesOneEventPerChange)
 TEST_F(Parameters, ShapeValuesAreRoundedHalfAwayFromZeroAndBounded)
 {
     void* instance = Instantiate();
-    const std::pair<float, bool> cases[] = {
-        {0.5f, true}, {0.6f, true}, {2.7f, true}, {0.49f, false}, {-3.0f, false}};
+    const std::pair<float, bool> cases[] = {{0.5f, true},   {0.6f, true},  {2.7f, true},     {0.49f, false},
+                                            {-3.0f, false}, {1e20f, true}, {INFINITY, true}, {NAN, false}};
     for (const auto& [value, radial] : cases)
     {
         host->SetParameter(instance, 0, value);
