@@ -31,6 +31,15 @@ template <typename Visit> void ForEachField(const GlState& a, const GlState& b, 
         return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
                std::to_string(v[3]);
     };
+    auto colour = [](const float(&v)[4])
+    {
+        std::ostringstream out;
+        out << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
+        return out.str();
+    };
+    auto mask = [](const bool(&v)[4]) {
+        return std::string{v[0] ? 'R' : '-', v[1] ? 'G' : '-', v[2] ? 'B' : '-', v[3] ? 'A' : '-'};
+    };
     auto hex = [](uint32_t value)
     {
         std::ostringstream out;
@@ -55,6 +64,20 @@ template <typename Visit> void ForEachField(const GlState& a, const GlState& b, 
     visit("texture2DUnit1", text(a.texture2DUnit1), text(b.texture2DUnit1));
     visit("vertexArray", text(a.vertexArray), text(b.vertexArray));
     visit("arrayBuffer", text(a.arrayBuffer), text(b.arrayBuffer));
+    visit("blendColor", colour(a.blendColor), colour(b.blendColor));
+    visit("depthTest", text(a.depthTest), text(b.depthTest));
+    visit("depthFunc", hex(a.depthFunc), hex(b.depthFunc));
+    visit("depthWriteMask", text(a.depthWriteMask), text(b.depthWriteMask));
+    visit("stencilTest", text(a.stencilTest), text(b.stencilTest));
+    visit("cullFace", text(a.cullFace), text(b.cullFace));
+    visit("colorWriteMask", mask(a.colorWriteMask), mask(b.colorWriteMask));
+    visit("unpackAlignment", text(a.unpackAlignment), text(b.unpackAlignment));
+    visit("texture2DUnit2", text(a.texture2DUnit2), text(b.texture2DUnit2));
+    visit("texture2DUnit3", text(a.texture2DUnit3), text(b.texture2DUnit3));
+    visit("elementArrayBuffer", text(a.elementArrayBuffer), text(b.elementArrayBuffer));
+    visit("uniformBuffer", text(a.uniformBuffer), text(b.uniformBuffer));
+    visit("pixelUnpackBuffer", text(a.pixelUnpackBuffer), text(b.pixelUnpackBuffer));
+    visit("pixelPackBuffer", text(a.pixelPackBuffer), text(b.pixelPackBuffer));
 }
 } // namespace
 
@@ -79,9 +102,30 @@ GlState GlState::Capture()
     state.texture2DUnit0 = GetName(GL_TEXTURE_BINDING_2D);
     glActiveTexture(GL_TEXTURE1);
     state.texture2DUnit1 = GetName(GL_TEXTURE_BINDING_2D);
+    glActiveTexture(GL_TEXTURE2);
+    state.texture2DUnit2 = GetName(GL_TEXTURE_BINDING_2D);
+    glActiveTexture(GL_TEXTURE3);
+    state.texture2DUnit3 = GetName(GL_TEXTURE_BINDING_2D);
     glActiveTexture(state.activeTexture);
     state.vertexArray = GetName(GL_VERTEX_ARRAY_BINDING);
     state.arrayBuffer = GetName(GL_ARRAY_BUFFER_BINDING);
+    glGetFloatv(GL_BLEND_COLOR, state.blendColor);
+    state.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    state.depthFunc = GetName(GL_DEPTH_FUNC);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    state.depthWriteMask = depthWrites == GL_TRUE;
+    state.stencilTest = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    state.cullFace = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    GLboolean colourWrites[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourWrites);
+    for (int c = 0; c < 4; ++c)
+        state.colorWriteMask[c] = colourWrites[c] == GL_TRUE;
+    state.unpackAlignment = GetInteger(GL_UNPACK_ALIGNMENT);
+    state.elementArrayBuffer = GetName(GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    state.uniformBuffer = GetName(GL_UNIFORM_BUFFER_BINDING);
+    state.pixelUnpackBuffer = GetName(GL_PIXEL_UNPACK_BUFFER_BINDING);
+    state.pixelPackBuffer = GetName(GL_PIXEL_PACK_BUFFER_BINDING);
     return state;
 }
 

@@ -24,8 +24,23 @@ struct GlState
     uint32_t texture2DUnit1 = 0;
     uint32_t vertexArray = 0;
     uint32_t arrayBuffer = 0;
+    // Further state a hostile host sets, most of which the plug-in must leave alone.
+    float blendColor[4] = {0, 0, 0, 0};
+    bool depthTest = false;
+    uint32_t depthFunc = 0;
+    bool depthWriteMask = false;
+    bool stencilTest = false;
+    bool cullFace = false;
+    bool colorWriteMask[4] = {false, false, false, false};
+    int32_t unpackAlignment = 0;
+    uint32_t texture2DUnit2 = 0;
+    uint32_t texture2DUnit3 = 0;
+    uint32_t elementArrayBuffer = 0; // of the bound vertex array
+    uint32_t uniformBuffer = 0;      // the generic GL_UNIFORM_BUFFER binding
+    uint32_t pixelUnpackBuffer = 0;
+    uint32_t pixelPackBuffer = 0;
 
-    // Reads the current context. Looks at units 0 and 1 by switching the active unit and puts it
+    // Reads the current context. Looks at units 0 to 3 by switching the active unit and puts it
     // back, so capturing changes nothing.
     static GlState Capture();
 

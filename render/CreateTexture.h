@@ -6,6 +6,7 @@
 namespace lumivale
 {
 // Binds the new texture on the active unit while defining it, then binds 0 there (the unit's
-// previous binding is not restored). Returns the new name.
+// previous binding is not restored). A pixel-unpack buffer bound by the host is left bound, and not
+// read. Returns the new name.
 GLuint CreateTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type);
 } // namespace lumivale

@@ -2,6 +2,7 @@
 // "Fit To Content" is on (counted with a primitives query), switching it back on measures the input
 // of that very frame, and long runs and many instance lifetimes leave no GL object behind.
 #include "FrameScene.h"
+#include "LiveGlObjects.h"
 #include "MaskReference.h"
 #include "PluginFixture.h"
 
@@ -76,58 +77,6 @@ ExpectedPicture FeatheredFrom(const Picture& input, double loX, double loY, doub
     return PredictPicture(model, input); // +-1 code in the ramp, exact elsewhere
 }
 
-struct LiveObjects
-{
-    size_t textures = 0, framebuffers = 0, programs = 0, shaders = 0, vertexArrays = 0, buffers = 0;
-    GLuint largestName = 0;
-};
-
-// Counts the objects that exist among the names 1..limit. glIs* answers true only for a name that
-// has been bound (or created) and not deleted, which is what a leak leaves behind.
-LiveObjects ScanNames(GLuint limit)
-{
-    LiveObjects live;
-    for (GLuint name = 1; name <= limit; ++name)
-    {
-        const bool found[] = {glIsTexture(name) == GL_TRUE,     glIsFramebuffer(name) == GL_TRUE,
-                              glIsProgram(name) == GL_TRUE,     glIsShader(name) == GL_TRUE,
-                              glIsVertexArray(name) == GL_TRUE, glIsBuffer(name) == GL_TRUE};
-        live.textures += found[0];
-        live.framebuffers += found[1];
-        live.programs += found[2];
-        live.shaders += found[3];
-        live.vertexArrays += found[4];
-        live.buffers += found[5];
-        if (std::find(std::begin(found), std::end(found), true) != std::end(found))
-            live.largestName = name;
-    }
-    return live;
-}
-
-// Scans at least up to largestSeen + 300, and further until 300 names past the last live one.
-LiveObjects CountLiveObjects(GLuint* largestSeen)
-{
-    constexpr GLuint kMargin = 300;
-    GLuint limit = *largestSeen + kMargin;
-    LiveObjects live = ScanNames(limit);
-    while (live.largestName + kMargin > limit)
-    {
-        limit = live.largestName + kMargin;
-        live = ScanNames(limit);
-    }
-    *largestSeen = std::max(*largestSeen, live.largestName);
-    return live;
-}
-
-void ExpectSameCounts(const LiveObjects& before, const LiveObjects& after)
-{
-    EXPECT_EQ(after.textures, before.textures) << "textures";
-    EXPECT_EQ(after.framebuffers, before.framebuffers) << "framebuffers";
-    EXPECT_EQ(after.programs, before.programs) << "programs";
-    EXPECT_EQ(after.shaders, before.shaders) << "shaders";
-    EXPECT_EQ(after.vertexArrays, before.vertexArrays) << "vertex arrays";
-    EXPECT_EQ(after.buffers, before.buffers) << "buffers";
-}
 } // namespace
 
 TEST_F(GlTraffic, DetectionDrawsOnlyWhileFitToContentIsOn)
