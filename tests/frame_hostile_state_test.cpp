@@ -11,6 +11,11 @@
 // effect's clean picture combined with the background by the host's blend state, inside viewport and
 // scissor box only, the background exactly everywhere else.
 //
+// Left out of the mix: state the effect never touches but that its own detection and mask draws
+// depend on. A colour write mask without alpha or red, face culling of back faces (the quad winds
+// clockwise) and a host sampler object on unit 0 or 1 each give a wrong picture, so they are not
+// hostile state the effect copes with.
+//
 // The draws are seeded: LUMIVALE_HOSTILE_SEED picks another seed, LUMIVALE_HOSTILE_FRAMES another
 // number of frames (a long run). The seed in use is printed, so a failure can be replayed.
 #include "FrameScene.h"
@@ -34,7 +39,7 @@ namespace
 {
 constexpr uint32_t kTargetW = 112, kTargetH = 84;
 constexpr uint32_t kDefaultSeed = 20240611;
-constexpr uint32_t kDefaultFrames = 400;
+constexpr uint32_t kDefaultFrames = 600;
 // Under blending the expected value is computed in double from the 8-bit clean picture; the
 // blender works on the unquantised colour in 8-bit fixed point, so one code either way.
 constexpr uint8_t kBlendCodes = 1;
