@@ -166,6 +166,12 @@ FFResult TarvolkLumivale::ProcessOpenGL(ProcessOpenGLStruct* frame)
     // A hardware texture smaller than its picture is nonsense (and would divide by zero in MaxUV).
     if (input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)
         return FF_FAIL;
+    // Nor can a picture exist that is larger than the GL's largest texture. Its size would become the
+    // size of the detection textures, and llvmpipe smashes its stack on a 1 x 1e9 allocation instead
+    // of answering GL_INVALID_VALUE.
+    const auto maxSize = static_cast<uint32_t>(renderer.MaxTextureSize());
+    if (input->Width > maxSize || input->Height > maxSize)
+        return FF_FAIL;
 
     MaskUniforms uniforms = ComputeMaskUniforms(paramValues);
     animationPhase =

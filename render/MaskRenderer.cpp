@@ -28,6 +28,7 @@ bool MaskRenderer::CreateGLResources()
         return false;
     }
     glGenFramebuffers(1, &detectFbo);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     boundsTexture = CreateTexture(GL_RGBA32F, 1, 1, GL_RGBA, GL_FLOAT);
     return true;
 }

@@ -62,6 +62,8 @@ public:
     GLuint BoundsTexture() const { return boundsTexture; }
     int32_t ProfileWidth() const { return profileWidth; }
     int32_t ProfileHeight() const { return profileHeight; }
+    // GL_MAX_TEXTURE_SIZE as read by CreateGLResources; 0 before.
+    int32_t MaxTextureSize() const { return maxTextureSize; }
     unsigned long UniformLocationLookups() const;
 
 private:
@@ -79,5 +81,6 @@ private:
     GLuint boundsTexture = 0;
     int32_t profileWidth = 0;
     int32_t profileHeight = 0;
+    GLint maxTextureSize = 0;
 };
 } // namespace lumivale
