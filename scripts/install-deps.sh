@@ -10,6 +10,7 @@ packages=(
     libpng-dev
     libcli11-dev
     glslang-tools clang-format
+    clang libclang-rt-14-dev
     valgrind
     "$@"
 )
