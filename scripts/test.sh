@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite on a fresh Debian 12 machine, as root: dependencies, shader lint, format
 # check, the release build with its tests, then the same tests under AddressSanitizer + UBSan, the
-# parameter table's threads test under ThreadSanitizer, and the Windows DLL's tests under wine.
+# parameter table's threads test under ThreadSanitizer, the plugMain fuzzers for a bounded time, and
+# the Windows DLL's tests under wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,4 +31,7 @@ cmake -S "$root" -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_TSAN
     -DLUMIVALE_BUILD_TOOLS=OFF >/dev/null
 cmake --build build-tsan --target param_table_threads_test -j"$(nproc)"
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/param_table_threads_test
+
+echo "== plugMain fuzzers: regressions, corpus, then a bounded run (long mode: bash scripts/fuzz.sh 3600)"
+bash scripts/fuzz.sh "${LUMIVALE_FUZZ_SECONDS:-60}"
 bash scripts/windows.sh test
