@@ -6,6 +6,7 @@
 // the host's viewport, blended when the host blends, replacing every pixel when it does not.
 #include "FrameScene.h"
 #include "GlState.h"
+#include "HostProgram.h"
 #include "PluginFixture.h"
 
 #include <cmath>
@@ -20,14 +21,6 @@ constexpr uint32_t kTargetW = 96, kTargetH = 72;
 constexpr GLint kViewX = 16, kViewY = 12;
 constexpr uint32_t kW = 64, kH = 48; // the viewport and the picture
 const uint8_t kBackground[4] = {51, 102, 153, 255};
-
-GLuint CompileStage(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
 
 // Fixture parameter: "Fit To Content" on (detection runs and must put the host's state back) or off.
 class HostState : public PluginFixture, public testing::WithParamInterface<bool>
@@ -44,21 +37,8 @@ protected:
         input = VariedPicture(kW, kH, false);
         inputTexture = MakeInput(input);
 
-        const GLuint vertex = CompileStage(GL_VERTEX_SHADER, "#version 410 core\n"
-                                                             "layout(location = 0) in vec4 p;\n"
-                                                             "void main() { gl_Position = p; }\n");
-        const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, "#version 410 core\n"
-                                                                 "out vec4 c;\n"
-                                                                 "void main() { c = vec4(1.0); }\n");
-        hostProgram = glCreateProgram();
-        glAttachShader(hostProgram, vertex);
-        glAttachShader(hostProgram, fragment);
-        glLinkProgram(hostProgram);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(hostProgram, GL_LINK_STATUS, &linked);
-        ASSERT_EQ(linked, GL_TRUE) << "the host's own program did not link";
+        hostProgram = CreateHostProgram();
+        ASSERT_NE(hostProgram, 0u) << "the host's own program did not link";
         glGenVertexArrays(1, &hostVertexArray);
         glGenBuffers(1, &hostBuffer);
 

@@ -20,6 +20,7 @@
 // number of frames (a long run). The seed in use is printed, so a failure can be replayed.
 #include "FrameScene.h"
 #include "GlState.h"
+#include "HostProgram.h"
 #include "PluginFixture.h"
 
 #include <algorithm>
@@ -238,14 +239,6 @@ struct Coverage
     }
 };
 
-GLuint CompileStage(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 class HostileState : public PluginFixture
 {
 protected:
@@ -274,21 +267,8 @@ protected:
         AddInput(BlockPicture(130, 20, 0, 5, 60, 19), 130, 20);
         AddInput(VariedPicture(1, 1, false), 1, 1);
 
-        const GLuint vertex = CompileStage(GL_VERTEX_SHADER, "#version 410 core\n"
-                                                             "layout(location = 0) in vec4 p;\n"
-                                                             "void main() { gl_Position = p; }\n");
-        const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, "#version 410 core\n"
-                                                                 "out vec4 c;\n"
-                                                                 "void main() { c = vec4(1.0); }\n");
-        hostProgram = glCreateProgram();
-        glAttachShader(hostProgram, vertex);
-        glAttachShader(hostProgram, fragment);
-        glLinkProgram(hostProgram);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(hostProgram, GL_LINK_STATUS, &linked);
-        ASSERT_EQ(linked, GL_TRUE) << "the host's own program did not link";
+        hostProgram = CreateHostProgram();
+        ASSERT_NE(hostProgram, 0u) << "the host's own program did not link";
 
         // The host's vertex array holds an element buffer of its own, which must still be there.
         glGenVertexArrays(1, &hostVertexArray);
