@@ -1,8 +1,11 @@
 #include "PassthroughBlit.h"
 
+#include "GlProgram.h"
+
 #include <GL/glew.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace lumivale::bench
 {
@@ -36,40 +39,14 @@ constexpr float kQuad[6][4] = {
     {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
     {-1.0f, 1.0f, 0.0f, 1.0f},  {1.0f, -1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
 };
-
-GLuint CompileStage(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE)
-    {
-        glDeleteShader(shader);
-        throw std::runtime_error("passthrough blit: the driver rejected a shader stage");
-    }
-    return shader;
-}
 } // namespace
 
 PassthroughBlit::PassthroughBlit()
 {
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource);
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE)
-    {
-        glDeleteProgram(program);
-        throw std::runtime_error("passthrough blit: the program does not link");
-    }
+    std::string error;
+    program = host::LinkProgram(kVertexSource, kFragmentSource, &error);
+    if (program == 0)
+        throw std::runtime_error("passthrough blit: " + error);
     maxUvLocation = glGetUniformLocation(program, "MaxUV");
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "InputTexture"), 0);

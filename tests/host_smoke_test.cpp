@@ -1,6 +1,7 @@
 // The headless host's own helpers, checked without any plug-in: the context is what plug-ins are
 // promised, render targets and input textures hold exactly the pixels they claim, and the helpers
 // leave the host's GL state alone.
+#include "GlProgram.h"
 #include "GlState.h"
 #include "GlTestMain.h"
 #include "GlTextures.h"
@@ -17,22 +18,6 @@ namespace lumivale::host
 {
 namespace
 {
-GLuint CompileStage(GLenum stage, const char* source)
-{
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-    {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        ADD_FAILURE() << "shader compile failed: " << log;
-    }
-    return shader;
-}
-
 // Draws every texel of the bound texture on unit 0 to the pixel with the same coordinates.
 GLuint MakeTexelCopyProgram()
 {
@@ -52,17 +37,9 @@ void main()
     color = texelFetch(source, ivec2(gl_FragCoord.xy), 0);
 }
 )";
-    GLuint program = glCreateProgram();
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex);
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    EXPECT_EQ(ok, GL_TRUE) << "texel copy program did not link";
+    std::string error;
+    const GLuint program = LinkProgram(vertex, fragment, &error);
+    EXPECT_NE(program, 0u) << "texel copy program: " << error;
     return program;
 }
 
