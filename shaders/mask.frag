@@ -87,6 +87,23 @@ float valueNoise(vec3 x)
     return mix(nxy0, nxy1, f.z);
 }
 
+// The phase runs from -4096 to 4096 and wraps back to 0 at either end (the effect's phase step).
+// Over its last unit before the wrap the wobble fades into the field at the wrapped phase, so the
+// outline lands exactly where the phase after the wrap puts it instead of jumping to an unrelated
+// part of the noise. Everywhere else the wobble is the plain two-octave field.
+const float kPhaseWrap = 4096.0;
+const float kPhaseWrapFade = 1.0;
+
+// Two octaves per axis, each sum recentred to [-0.5, 0.5); the offsets decorrelate the axes and the
+// octaves.
+vec2 wobbleField(vec2 q, float phase)
+{
+    vec3 np = vec3(q, phase);
+    float wx = valueNoise(np) + 0.5 * valueNoise(2.07 * np + vec3(11.3, 11.3, 11.3));
+    float wy = valueNoise(np + vec3(37.1, 19.7, 5.3)) + 0.5 * valueNoise(2.07 * np + vec3(3.1, 41.3, 7.9));
+    return vec2(wx, wy) / 1.5 - 0.5;
+}
+
 // Bias, then softness. With SoftK >= 1, 0 and 1 stay fixed points, so the edge always starts fully
 // transparent and ends fully visible.
 float shapeRamp(float r)
@@ -145,13 +162,16 @@ void main()
         float lambda = mix(0.05, 1.0, NoiseSize) * 2.0 * minH;
         // Built from p, not pc, so the wobble stays put on the picture while the outline is moved,
         // turned or sheared.
-        vec3 np = vec3(p.x / lambda, p.y / lambda, Phase);
-        // Two octaves per axis; the offsets decorrelate the axes and the octaves.
-        float wx = valueNoise(np) + 0.5 * valueNoise(2.07 * np + vec3(11.3, 11.3, 11.3));
-        float wy = valueNoise(np + vec3(37.1, 19.7, 5.3)) +
-                   0.5 * valueNoise(2.07 * np + vec3(3.1, 41.3, 7.9));
-        // Each sum lies in [0, 1.5): recentre it to a displacement of at most a quarter of minH.
-        pc += (vec2(wx, wy) / 1.5 - 0.5) * 2.0 * (NoiseAmount * 0.25 * minH);
+        vec2 q = p / lambda;
+        vec2 wobble = wobbleField(q, Phase);
+        // Depends on uniforms only, so every pixel takes the same branch.
+        float wrapFade = smoothstep(kPhaseWrap - kPhaseWrapFade, kPhaseWrap, abs(Phase));
+        if (wrapFade > 0.0)
+        {
+            wobble = mix(wobble, wobbleField(q, Phase - sign(Phase) * kPhaseWrap), wrapFade);
+        }
+        // Displacement of at most a quarter of minH on each axis.
+        pc += wobble * 2.0 * (NoiseAmount * 0.25 * minH);
     }
 
     // Turning the point by -angle turns the outline by +angle; the shear uses the turned y.

@@ -8,6 +8,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -480,4 +482,54 @@ TEST_F(MaskProgram, FitContentMeasuresTheOutlineFromTheContentRectangle)
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_NEAR(m[(p.y * 64 + p.x) * 4 + static_cast<uint32_t>(channel)], p.m.value, p.m.tolerance)
                 << "pixel (" << p.x << ", " << p.y << ") channel " << channel;
+}
+
+TEST_F(MaskProgram, WobbleRunsOnSmoothlyWhereThePhaseWraps)
+{
+    // Full wobble at mid size over a feathered outline, stepped as a host at 100 frames a second
+    // with "Animate" 1 steps the phase (0.02 per frame). The phase wraps from just below 4096 to
+    // just above 0 (and from just above -4096 to just below 0 when running backwards); across the
+    // wrap the picture must change no more than between two ordinary frames.
+    MaskUniforms u = Neutral();
+    for (float& side : u.Feather)
+        side = 0.2f;
+    u.NoiseAmount = 1.0f;
+    u.NoiseSize = 0.5f;
+    const auto alphaAt = [&](float phase)
+    {
+        u.Phase = phase;
+        const std::vector<float> out = Draw(white.Struct(), u);
+        std::vector<float> alpha;
+        for (size_t i = 3; i < out.size(); i += 4)
+            alpha.push_back(out[i]);
+        return alpha;
+    };
+    const auto meanChange = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
+        double sum = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            sum += std::abs(a[i] - b[i]);
+        return sum / static_cast<double>(a.size());
+    };
+
+    // Ordinary steps: mid-range phases, and the last unit before each wrap.
+    double ordinary = 0.0;
+    for (const float start : {1000.0f, 2047.5f, -1500.0f, 4095.1f, 4095.5f, -4095.5f})
+    {
+        const float next = start > 0.0f ? start + 0.02f : start - 0.02f;
+        ordinary = std::max(ordinary, meanChange(alphaAt(start), alphaAt(next)));
+    }
+    ASSERT_GT(ordinary, 0.0) << "the wobble must move at all";
+
+    struct Wrap
+    {
+        float before, after;
+    };
+    for (const Wrap w : {Wrap{4095.99f, 0.01f}, Wrap{-4095.99f, -0.01f}})
+    {
+        const double change = meanChange(alphaAt(w.before), alphaAt(w.after));
+        EXPECT_LE(change, ordinary) << "phase " << w.before << " -> " << w.after << ": mean alpha change "
+                                    << change * 255.0 << "/255, ordinary steps up to " << ordinary * 255.0
+                                    << "/255";
+    }
 }
