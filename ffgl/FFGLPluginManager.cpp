@@ -32,10 +32,19 @@ CFFGLPluginManager::ParamInfo& CFFGLPluginManager::Register(uint32_t index, cons
 void CFFGLPluginManager::SetParamInfo(uint32_t index, const char* name, uint32_t type, float defaultValue)
 {
     ParamInfo& param = Register(index, name, type);
-    // A standard slider's default is a 0..1 value until a range is published for it.
+    // A standard slider without a range of its own travels in 0..1, its default too.
     if (type == FF_TYPE_STANDARD)
         defaultValue = defaultValue > 1.0f ? 1.0f : (defaultValue > 0.0f ? defaultValue : 0.0f);
     param.defaultValue = defaultValue;
+    param.elements.resize(1);
+}
+
+void CFFGLPluginManager::SetRangedParamInfo(uint32_t index, const char* name, float defaultValue, float min,
+                                            float max)
+{
+    ParamInfo& param = Register(index, name, FF_TYPE_STANDARD);
+    param.defaultValue = defaultValue;
+    param.range = RangeStruct{min, max};
     param.elements.resize(1);
 }
 
@@ -61,18 +70,6 @@ void CFFGLPluginManager::SetParamElementInfo(uint32_t index, uint32_t element, c
         return;
     param->elements[element].name = elementName ? elementName : "";
     param->elements[element].value = elementValue;
-}
-
-void CFFGLPluginManager::SetParamRange(uint32_t index, float min, float max)
-{
-    if (ParamInfo* param = Find(index))
-        param->range = RangeStruct{min, max};
-}
-
-void CFFGLPluginManager::SetParamDefault(uint32_t index, float defaultValue)
-{
-    if (ParamInfo* param = Find(index))
-        param->defaultValue = defaultValue;
 }
 
 void CFFGLPluginManager::SetParamVisibility(uint32_t index, bool visible, bool notifyHost)

@@ -36,12 +36,13 @@ public:
 
 protected:
     // Registration, used by a plug-in's constructor. Indices must be registered as 0..N-1.
+    // A standard parameter registered here has the range 0..1, and its default is bounded to it.
     void SetParamInfo(uint32_t index, const char* name, uint32_t type, float defaultValue);
     void SetParamInfo(uint32_t index, const char* name, uint32_t type, bool defaultValue);
+    // A standard parameter with a range of its own: values and the default travel in min..max.
+    void SetRangedParamInfo(uint32_t index, const char* name, float defaultValue, float min, float max);
     void SetOptionParamInfo(uint32_t index, const char* name, uint32_t numElements, float defaultValue);
     void SetParamElementInfo(uint32_t index, uint32_t element, const char* elementName, float elementValue);
-    void SetParamRange(uint32_t index, float min, float max);
-    void SetParamDefault(uint32_t index, float defaultValue);
     // Stores the flag; raises the visibility event only when the flag changes and notifyHost is set.
     void SetParamVisibility(uint32_t index, bool visible, bool notifyHost);
     void SetMinInputs(uint32_t count) { minInputs = count; }

@@ -31,36 +31,10 @@ uint32_t FfglType(ParamKind kind)
         return FF_TYPE_STANDARD;
     }
 }
-
-bool IsRectangleOnly(uint32_t index)
-{
-    switch (index)
-    {
-    case kEdgeMode:
-    case kCornerRadius:
-    case kInset:
-    case kOffsetX:
-    case kOffsetY:
-    case kTopLeft:
-    case kTopRight:
-    case kBottomLeft:
-    case kBottomRight:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsRadialOnly(uint32_t index)
-{
-    return index >= kRadialHeading && index <= kAspect;
-}
 } // namespace
 
-TarvolkLumivale::TarvolkLumivale() : TarvolkLumivale(EmbeddedProgramSources()) {}
-
-TarvolkLumivale::TarvolkLumivale(const ProgramSources& sources)
-    : CFFGLPlugin(false), paramValues(DefaultParamValues()), renderer(sources), animationPhase(0.0),
+TarvolkLumivale::TarvolkLumivale()
+    : CFFGLPlugin(false), paramValues(DefaultParamValues()), animationPhase(0.0),
       lastFrameTime(MonotonicNowNs())
 {
     SetMinInputs(1);
@@ -78,16 +52,13 @@ void TarvolkLumivale::RegisterParameters()
         switch (p.kind)
         {
         case ParamKind::RangedSlider:
-            SetParamInfo(i, p.name, FF_TYPE_STANDARD, p.defaultValue);
-            // Registration bounds a standard default to 0..1; this one lives in its own range.
-            SetParamDefault(i, p.defaultValue);
-            SetParamRange(i, p.minValue, p.maxValue);
+            SetRangedParamInfo(i, p.name, p.defaultValue, p.minValue, p.maxValue);
             break;
         case ParamKind::Switch:
             SetParamInfo(i, p.name, FF_TYPE_BOOLEAN, p.defaultValue >= 0.5f);
             break;
         case ParamKind::Options:
-            SetOptionParamInfo(i, p.name, static_cast<uint32_t>(p.options.size()), p.defaultValue);
+            SetOptionParamInfo(i, p.name, p.options.size(), p.defaultValue);
             for (uint32_t j = 0; j < p.options.size(); ++j)
                 SetParamElementInfo(i, j, p.options[j], static_cast<float>(j));
             break;
@@ -100,13 +71,12 @@ void TarvolkLumivale::RegisterParameters()
 
 void TarvolkLumivale::UpdateShapeVisibility(bool notifyHost)
 {
-    const bool radial = OptionIndex(paramValues[kShape], 2) == 1;
+    const ShownFor shape = ShapeOfElement(OptionIndex(kShape, paramValues[kShape]));
     for (uint32_t i = 0; i < kParamCount; ++i)
     {
-        if (IsRectangleOnly(i))
-            SetParamVisibility(i, !radial, notifyHost);
-        else if (IsRadialOnly(i))
-            SetParamVisibility(i, radial, notifyHost);
+        const ShownFor shownFor = GetParamDescriptor(i).shownFor;
+        if (shownFor != ShownFor::AnyShape)
+            SetParamVisibility(i, shownFor == shape, notifyHost);
     }
 }
 

@@ -2,9 +2,8 @@
 // queries. Holds the parameter values, the GPU-side renderer and the animation clock.
 #pragma once
 
-#include "ParamTable.h"
-
 #include "ffgl/FFGLPlugin.h"
+#include "params/ParamValues.h"
 #include "render/MaskRenderer.h"
 #include "render/MaskUniforms.h"
 
@@ -14,7 +13,6 @@ class TarvolkLumivale : public CFFGLPlugin
 {
 public:
     TarvolkLumivale();
-    explicit TarvolkLumivale(const lumivale::ProgramSources& sources); // tests hand in shader sources
     ~TarvolkLumivale() override = default;
 
     ffgl::FFResult InitGL(const ffgl::FFGLViewportStruct* viewport) override;
@@ -23,10 +21,6 @@ public:
     ffgl::FFResult SetFloatParameter(uint32_t index, float value) override;
     float GetFloatParameter(uint32_t index) override;
     ffgl::FFResult ProcessOpenGL(ffgl::ProcessOpenGLStruct* frame) override;
-
-    double AnimationPhase() const { return animationPhase; }
-    int64_t LastFrameTime() const { return lastFrameTime; }
-    const lumivale::MaskRenderer& Renderer() const { return renderer; }
 
 private:
     // Shows the shape's own parameters and hides the other shape's, optionally raising events.

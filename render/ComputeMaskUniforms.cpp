@@ -1,8 +1,8 @@
 #include "MaskUniforms.h"
 
-#include "plugin/ParamTable.h"
-
+#include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace lumivale
 {
@@ -36,20 +36,24 @@ float RangedValue(const ParamValues& values, ParamIndex index)
     return ClampRange(values[index], descriptor.minValue, descriptor.maxValue);
 }
 
+// Sides that each "Edge Mode" element feathers: left, right, bottom, top.
+constexpr float kFeatheredSides[][4] = {
+    {1, 1, 1, 1}, // All
+    {1, 0, 0, 0}, // Left
+    {0, 1, 0, 0}, // Right
+    {0, 0, 0, 1}, // Top
+    {0, 0, 1, 0}, // Bottom
+    {1, 1, 0, 0}, // Left + Right
+    {0, 0, 1, 1}, // Top + Bottom
+};
+static_assert(std::size(kFeatheredSides) == OptionCount(kEdgeMode), "one row per \"Edge Mode\" element");
+// The shader draws three curves: linear, smoothstep and ease out.
+static_assert(OptionCount(kCurve) == 3, "one \"Curve\" element per curve the shader draws");
+
 void SetFeather(MaskUniforms& u, float feather, int32_t edgeMode)
 {
-    // left, right, bottom, top
-    static constexpr float kSides[7][4] = {
-        {1, 1, 1, 1}, // All
-        {1, 0, 0, 0}, // Left
-        {0, 1, 0, 0}, // Right
-        {0, 0, 0, 1}, // Top
-        {0, 0, 1, 0}, // Bottom
-        {1, 1, 0, 0}, // Left + Right
-        {0, 0, 1, 1}, // Top + Bottom
-    };
     for (int side = 0; side < 4; ++side)
-        u.Feather[side] = kSides[edgeMode][side] * feather;
+        u.Feather[side] = kFeatheredSides[edgeMode][side] * feather;
 }
 
 void SetSoftness(MaskUniforms& u, float s)
@@ -127,6 +131,33 @@ void SetGlowColor(MaskUniforms& u, float hue, float saturation, float brightness
     for (int c = 0; c < 3; ++c)
         u.GlowColor[c] = rgb[c];
 }
+
+bool IsSubnormal(float value)
+{
+    return std::fpclassify(value) == FP_SUBNORMAL;
+}
+
+// GPUs disagree about subnormal floats: one keeps them, another (llvmpipe among them) reads them as
+// 0. Where the shader compares a value with 0 or branches on it, a subnormal would so draw two
+// different pictures, depending on the driver. The values it decides on are therefore made normal
+// here, each in the direction that draws what the nearest normal values draw:
+// - GlowSize: any value above 0 draws the glow band at least one pixel wide, so 1e-30 draws that
+//   band. A subnormal goes up to the smallest normal float, which draws the same band everywhere.
+// - NoiseAmount (the wobble's on/off test), CornerRadius (the rounded-corner test), the rotation's
+//   sine and Skew (they decide the side of an axis a point falls on): each scales a distance in
+//   pixels, and even 1e-30 moves nothing by a visible amount, so the picture near the subnormals is
+//   that of 0. A subnormal goes down to 0. Raising these to the smallest normal would not do: times
+//   a pixel distance of 0.5 it is subnormal again.
+// The int uniforms (Shape, Curve, Invert, FitContent) cannot be subnormal; every other float is
+// used only in arithmetic whose result a subnormal cannot change.
+void MakeDecidingValuesNormal(MaskUniforms& u)
+{
+    if (IsSubnormal(u.GlowSize))
+        u.GlowSize = std::copysign(FLT_MIN, u.GlowSize);
+    for (float* value : {&u.NoiseAmount, &u.CornerRadius, &u.Rotation[1], &u.Skew})
+        if (IsSubnormal(*value))
+            *value = 0.0f;
+}
 } // namespace
 
 MaskUniforms ComputeMaskUniforms(const ParamValues& v)
@@ -134,20 +165,19 @@ MaskUniforms ComputeMaskUniforms(const ParamValues& v)
     MaskUniforms u{};
 
     const float feather = Clamp01(v[kFeather]);
-    const auto edgeModes = static_cast<uint32_t>(GetParamDescriptor(kEdgeMode).options.size());
-    SetFeather(u, feather, OptionIndex(v[kEdgeMode], edgeModes));
+    SetFeather(u, feather, OptionIndex(kEdgeMode, v[kEdgeMode]));
     u.CornerRadius = Clamp01(v[kCornerRadius]);
     u.CornerOn[0] = SwitchValue(v[kBottomLeft]);
     u.CornerOn[1] = SwitchValue(v[kBottomRight]);
     u.CornerOn[2] = SwitchValue(v[kTopLeft]);
     u.CornerOn[3] = SwitchValue(v[kTopRight]);
-    u.Curve = OptionIndex(v[kCurve], static_cast<uint32_t>(GetParamDescriptor(kCurve).options.size()));
+    u.Curve = OptionIndex(kCurve, v[kCurve]);
 
     const float bias = RangedValue(v, kEdgeBias);
     u.BiasExponent = std::exp2((bias * -2.0f) / 100.0f);
     SetSoftness(u, v[kSoftness]);
     u.Invert = static_cast<int32_t>(SwitchValue(v[kInvert]));
-    u.Shape = OptionIndex(v[kShape], 2);
+    u.Shape = OptionIndex(kShape, v[kShape]);
     u.FitContent = static_cast<int32_t>(SwitchValue(v[kFitToContent]));
 
     u.Center[0] = Clamp01(v[kCenterX]);
@@ -169,18 +199,7 @@ MaskUniforms ComputeMaskUniforms(const ParamValues& v)
     u.GlowSize = Clamp01(v[kGlowSize]);
     u.GlowIntensity = Clamp01(v[kGlowColorAlpha]);
     SetGlowColor(u, v[kGlowColorHue], v[kGlowColorSat], v[kGlowColorBri]);
+    MakeDecidingValuesNormal(u);
     return u;
-}
-
-int32_t OptionIndex(float value, uint32_t count)
-{
-    const int32_t last = count > 0 ? static_cast<int32_t>(count - 1) : 0;
-    // Bounded before rounding: lround of a value outside long's range is unspecified (and long is
-    // 32 bits on Windows). The comparisons let NaN fall through to 0.
-    if (value >= static_cast<float>(last))
-        return last;
-    if (!(value > 0.0f))
-        return 0;
-    return static_cast<int32_t>(std::lround(value));
 }
 } // namespace lumivale

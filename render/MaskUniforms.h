@@ -2,7 +2,8 @@
 // function that derives them from the 34 parameter values.
 #pragma once
 
-#include <array>
+#include "params/ParamValues.h"
+
 #include <cstdint>
 
 namespace lumivale
@@ -36,14 +37,9 @@ struct MaskUniforms
     float Phase = 0.0f;      // set by the frame cycle, not by ComputeMaskUniforms
 };
 
-using ParamValues = std::array<float, 34>;
-
 // Every field but Phase, from the current parameter values. Pure: no GL, no state, no allocation.
-// Out-of-range values are clamped and option indices bounded; NaN acts as the lowest value.
+// Out-of-range values are clamped and option indices bounded; NaN acts as the lowest value. A
+// subnormal result that the shader compares or branches on is replaced by a normal value or 0, so
+// that every driver draws the same picture (see ComputeMaskUniforms.cpp).
 MaskUniforms ComputeMaskUniforms(const ParamValues& paramValues);
-
-// An option list's value as an element index: rounded half away from zero, then bounded to
-// 0..count-1. Values beyond what lround can hold (huge, infinite) are bounded like any other, so a
-// host's 1e20 picks the last element on every platform; NaN picks the first.
-int32_t OptionIndex(float value, uint32_t count);
 } // namespace lumivale

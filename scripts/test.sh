@@ -26,12 +26,6 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan-gl-driver.supp:print_suppres
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j1)
 
-echo "== the parameter table's first use from several threads, with ThreadSanitizer"
-cmake -S "$root" -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_TSAN=ON -DLUMIVALE_BUILD_BENCH=OFF \
-    -DLUMIVALE_BUILD_TOOLS=OFF >/dev/null
-cmake --build build-tsan --target param_table_threads_test -j"$(nproc)"
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/param_table_threads_test
-
 echo "== plugMain fuzzers: regressions, corpus, then a bounded run (long mode: bash scripts/fuzz.sh 3600)"
 bash scripts/fuzz.sh "${LUMIVALE_FUZZ_SECONDS:-60}"
 bash scripts/windows.sh test

@@ -243,6 +243,11 @@ TEST_F(LumivaleTool, ErrorsEndWithOneLineAndNoOutput)
               std::string::npos)
         << outOfRange.errorLines[0];
     EXPECT_TRUE(fs::exists(out));
+
+    // The plug-in uses "Animate" as sent (backwards below 0), so there is nothing to warn about.
+    const ToolRun backwards = Run({"render", "-o", out, "--size", "32x18", "--set", "Animate=-1"});
+    EXPECT_EQ(backwards.exitCode, 0);
+    EXPECT_TRUE(backwards.errorLines.empty()) << backwards.errorLines[0];
 }
 
 TEST_F(LumivaleTool, RawPipeFiltersEachFrameLikeTheHost)

@@ -26,7 +26,7 @@ namespace
 // A few parameters of each kind, as ReadParamCatalog would fill them from a host's answers.
 std::vector<ParamInfo> Catalog()
 {
-    std::vector<ParamInfo> params(7);
+    std::vector<ParamInfo> params(8);
     params[0] = {0, "Shape", ParamType::Option, 11, 0.0f, 0.0f, 1.0f, {{"Rectangle", 0.0f}, {"Radial", 1.0f}},
                  {}};
     params[1] = {1, "Feather", ParamType::Standard, 10, 0.0f, 0.0f, 1.0f, {}, {}};
@@ -43,6 +43,8 @@ std::vector<ParamInfo> Catalog()
     params[4] = {4, "Rotation", ParamType::Standard, 10, 0.0f, -180.0f, 180.0f, {}, {}};
     params[5] = {5, "Invert", ParamType::Boolean, 0, 0.0f, 0.0f, 1.0f, {}, {}};
     params[6] = {6, "Glow Color_Sat", ParamType::Saturation, 201, 0.0f, 0.0f, 1.0f, {}, {}};
+    params[7] = {7, "Animate", ParamType::Standard, 10, 0.0f, 0.0f, 1.0f, {}, {}};
+    params[7].boundedByPlugin = false; // a speed, used as sent
     return params;
 }
 
@@ -127,15 +129,17 @@ TEST(ToolSettings, ErrorsNameWhatWouldHaveBeenRight)
     EXPECT_TRUE(warnings.empty());
 }
 
-TEST(ToolSettings, OutOfRangeIsKeptAndWarnedOnce)
+TEST(ToolSettings, OutOfRangeIsKeptAndWarnedOnceWhereThePluginBoundsIt)
 {
     const std::vector<ParamInfo> params = Catalog();
     std::vector<std::string> warnings;
-    const std::vector<float> values =
-        ResolveValues(params, {"Rotation=270", "Feather=1.5", "Feather=1", "Rotation=-180"}, &warnings);
+    const std::vector<float> values = ResolveValues(
+        params, {"Rotation=270", "Feather=1.5", "Feather=1", "Rotation=-180", "Animate=-1", "Animate=3"},
+        &warnings);
     EXPECT_EQ(values[1], 1.0f) << "the later setting wins";
     EXPECT_EQ(values[4], -180.0f);
-    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(values[7], 3.0f) << "used as sent, and kept as typed";
+    ASSERT_EQ(warnings.size(), 2u) << "none for Animate, which the plug-in does not bound";
     EXPECT_NE(warnings[0].find("Rotation=270 is outside its range -180..180"), std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[1].find("Feather=1.5"), std::string::npos) << warnings[1];

@@ -3,7 +3,7 @@
 #include "GlState.h"
 #include "GlTextures.h"
 #include "PluginFixture.h"
-#include "plugin/ParamTable.h"
+#include "params/ParamTable.h"
 
 #include <GL/glew.h>
 

@@ -1,7 +1,10 @@
 // The parameter set as a host sees it through plugMain, and the traffic of values, display texts,
 // visibility and events on a live instance.
+#include "FrameScene.h"
 #include "PluginFixture.h"
+#include "params/ParamTable.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -13,6 +16,10 @@ using namespace ffgl;
 
 namespace
 {
+constexpr ShownFor kAny = ShownFor::AnyShape;
+constexpr ShownFor kRect = ShownFor::Rectangle;
+constexpr ShownFor kRadial = ShownFor::Radial;
+
 struct Expected
 {
     const char* name;
@@ -20,57 +27,69 @@ struct Expected
     float defaultValue;
     float min, max;
     std::vector<const char*> options;
+    ShownFor shownFor; // the "Shape" element that shows the parameter, or any
 };
 
 // Written out from the product's parameter list, independently of the plug-in's own table.
 const std::vector<Expected>& ExpectedParameters()
 {
     static const std::vector<Expected> parameters = {
-        {"Shape", FF_TYPE_OPTION, 0, 0, 1, {"Rectangle", "Radial"}},
-        {"Feather", FF_TYPE_STANDARD, 0, 0, 1, {}},
+        {"Shape", FF_TYPE_OPTION, 0, 0, 1, {"Rectangle", "Radial"}, kAny},
+        {"Feather", FF_TYPE_STANDARD, 0, 0, 1, {}, kAny},
         {"Edge Mode",
          FF_TYPE_OPTION,
          0,
          0,
          1,
-         {"All", "Left", "Right", "Top", "Bottom", "Left + Right", "Top + Bottom"}},
-        {"Curve", FF_TYPE_OPTION, 1, 0, 1, {"Linear", "Smoothstep", "Ease Out"}},
-        {"Fit To Content", FF_TYPE_BOOLEAN, 1, 0, 1, {}},
-        {"Corner Radius", FF_TYPE_STANDARD, 0, 0, 1, {}},
-        {".1.", FF_TYPE_OPTION, 0, 0, 1, {"Radial"}},
-        {"Center X", FF_TYPE_STANDARD, 0.5f, 0, 1, {}},
-        {"Center Y", FF_TYPE_STANDARD, 0.5f, 0, 1, {}},
-        {"Radius", FF_TYPE_STANDARD, 0.5f, 0, 1, {}},
-        {"Aspect", FF_TYPE_STANDARD, 100, 0, 200, {}},
-        {".2.", FF_TYPE_OPTION, 0, 0, 1, {"Mask"}},
-        {"Inset", FF_TYPE_STANDARD, 0, 0, 1, {}},
-        {"Offset X", FF_TYPE_STANDARD, 0, -100, 100, {}},
-        {"Offset Y", FF_TYPE_STANDARD, 0, -100, 100, {}},
-        {"Rotation", FF_TYPE_STANDARD, 0, -180, 180, {}},
-        {"Skew", FF_TYPE_STANDARD, 0, -60, 60, {}},
-        {".3.", FF_TYPE_OPTION, 0, 0, 1, {"Edge FX"}},
-        {"Noise Amount", FF_TYPE_STANDARD, 0, 0, 1, {}},
-        {"Noise Size", FF_TYPE_STANDARD, 0.3f, 0, 1, {}},
-        {"Animate", FF_TYPE_STANDARD, 0, 0, 1, {}},
-        {"Glow Size", FF_TYPE_STANDARD, 0, 0, 1, {}},
-        {"Glow Color", FF_TYPE_HUE, 0, 0, 1, {}},
-        {"Glow Color_Sat", FF_TYPE_SATURATION, 0, 0, 1, {}},
-        {"Glow Color_Bri", FF_TYPE_BRIGHTNESS, 1, 0, 1, {}},
-        {"Glow Color_Alpha", FF_TYPE_ALPHA, 1, 0, 1, {}},
-        {".4.", FF_TYPE_OPTION, 0, 0, 1, {"Advanced"}},
-        {"Softness", FF_TYPE_STANDARD, 0.5f, 0, 1, {}},
-        {"Edge Bias", FF_TYPE_STANDARD, 0, -100, 100, {}},
-        {"Invert", FF_TYPE_BOOLEAN, 0, 0, 1, {}},
-        {"Top Left", FF_TYPE_BOOLEAN, 1, 0, 1, {}},
-        {"Top Right", FF_TYPE_BOOLEAN, 1, 0, 1, {}},
-        {"Bottom Left", FF_TYPE_BOOLEAN, 1, 0, 1, {}},
-        {"Bottom Right", FF_TYPE_BOOLEAN, 1, 0, 1, {}},
+         {"All", "Left", "Right", "Top", "Bottom", "Left + Right", "Top + Bottom"},
+         kRect},
+        {"Curve", FF_TYPE_OPTION, 1, 0, 1, {"Linear", "Smoothstep", "Ease Out"}, kAny},
+        {"Fit To Content", FF_TYPE_BOOLEAN, 1, 0, 1, {}, kAny},
+        {"Corner Radius", FF_TYPE_STANDARD, 0, 0, 1, {}, kRect},
+        {".1.", FF_TYPE_OPTION, 0, 0, 1, {"Radial"}, kRadial},
+        {"Center X", FF_TYPE_STANDARD, 0.5f, 0, 1, {}, kRadial},
+        {"Center Y", FF_TYPE_STANDARD, 0.5f, 0, 1, {}, kRadial},
+        {"Radius", FF_TYPE_STANDARD, 0.5f, 0, 1, {}, kRadial},
+        {"Aspect", FF_TYPE_STANDARD, 100, 0, 200, {}, kRadial},
+        {".2.", FF_TYPE_OPTION, 0, 0, 1, {"Mask"}, kAny},
+        {"Inset", FF_TYPE_STANDARD, 0, 0, 1, {}, kRect},
+        {"Offset X", FF_TYPE_STANDARD, 0, -100, 100, {}, kRect},
+        {"Offset Y", FF_TYPE_STANDARD, 0, -100, 100, {}, kRect},
+        {"Rotation", FF_TYPE_STANDARD, 0, -180, 180, {}, kAny},
+        {"Skew", FF_TYPE_STANDARD, 0, -60, 60, {}, kAny},
+        {".3.", FF_TYPE_OPTION, 0, 0, 1, {"Edge FX"}, kAny},
+        {"Noise Amount", FF_TYPE_STANDARD, 0, 0, 1, {}, kAny},
+        {"Noise Size", FF_TYPE_STANDARD, 0.3f, 0, 1, {}, kAny},
+        {"Animate", FF_TYPE_STANDARD, 0, 0, 1, {}, kAny},
+        {"Glow Size", FF_TYPE_STANDARD, 0, 0, 1, {}, kAny},
+        {"Glow Color", FF_TYPE_HUE, 0, 0, 1, {}, kAny},
+        {"Glow Color_Sat", FF_TYPE_SATURATION, 0, 0, 1, {}, kAny},
+        {"Glow Color_Bri", FF_TYPE_BRIGHTNESS, 1, 0, 1, {}, kAny},
+        {"Glow Color_Alpha", FF_TYPE_ALPHA, 1, 0, 1, {}, kAny},
+        {".4.", FF_TYPE_OPTION, 0, 0, 1, {"Advanced"}, kAny},
+        {"Softness", FF_TYPE_STANDARD, 0.5f, 0, 1, {}, kAny},
+        {"Edge Bias", FF_TYPE_STANDARD, 0, -100, 100, {}, kAny},
+        {"Invert", FF_TYPE_BOOLEAN, 0, 0, 1, {}, kAny},
+        {"Top Left", FF_TYPE_BOOLEAN, 1, 0, 1, {}, kRect},
+        {"Top Right", FF_TYPE_BOOLEAN, 1, 0, 1, {}, kRect},
+        {"Bottom Left", FF_TYPE_BOOLEAN, 1, 0, 1, {}, kRect},
+        {"Bottom Right", FF_TYPE_BOOLEAN, 1, 0, 1, {}, kRect},
     };
     return parameters;
 }
 
-const std::set<uint32_t> kRectangleOnly = {2, 5, 12, 13, 14, 30, 31, 32, 33};
-const std::set<uint32_t> kRadialOnly = {6, 7, 8, 9, 10};
+// The indices the written-out list shows for one shape only.
+std::set<uint32_t> ShownOnlyFor(ShownFor shape)
+{
+    std::set<uint32_t> indices;
+    const auto& expected = ExpectedParameters();
+    for (uint32_t i = 0; i < expected.size(); ++i)
+        if (expected[i].shownFor == shape)
+            indices.insert(i);
+    return indices;
+}
+const std::set<uint32_t> kRectangleOnly = ShownOnlyFor(ShownFor::Rectangle);
+const std::set<uint32_t> kRadialOnly = ShownOnlyFor(ShownFor::Radial);
 
 std::set<uint32_t> EventIndices(const std::vector<ParamEventStruct>& events)
 {
@@ -200,6 +219,8 @@ TEST_F(Parameters, ShapeSwitchesVisibilityAndRaisesOneEventPerChange)
 
     std::set<uint32_t> changed = kRectangleOnly;
     changed.insert(kRadialOnly.begin(), kRadialOnly.end());
+    ASSERT_EQ(kRectangleOnly, (std::set<uint32_t>{2, 5, 12, 13, 14, 30, 31, 32, 33}));
+    ASSERT_EQ(kRadialOnly, (std::set<uint32_t>{6, 7, 8, 9, 10}));
     ASSERT_EQ(changed.size(), 14u);
     for (uint32_t i = 0; i < 34; ++i)
     {
@@ -222,6 +243,32 @@ TEST_F(Parameters, ShapeSwitchesVisibilityAndRaisesOneEventPerChange)
     host->SetParameter(instance, 0, -3.0f); // back to "Rectangle"
     host->GetParameterEvents(instance, &events);
     EXPECT_EQ(EventIndices(events), changed);
+}
+
+TEST_F(Parameters, EachShapeShowsWhatTheTablesShapeColumnSays)
+{
+    const auto& expected = ExpectedParameters();
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        EXPECT_EQ(GetParamDescriptor(i).shownFor, expected[i].shownFor) << "parameter " << i;
+
+    void* instance = Instantiate();
+    const uint32_t shapes = host->GetNumParameterElements(nullptr, kShape).UInt();
+    ASSERT_EQ(shapes, 2u);
+    for (uint32_t element = 0; element < shapes; ++element)
+    {
+        const ShownFor shape = ShapeOfElement(static_cast<int32_t>(element));
+        SCOPED_TRACE(host->GetParameterElementName(nullptr, kShape, element).text);
+        ASSERT_TRUE(host->SetParameter(instance, kShape,
+                                       host->GetParameterElementValue(nullptr, kShape, element).Float())
+                        .Succeeded());
+        for (uint32_t i = 0; i < kParamCount; ++i)
+        {
+            const ShownFor shownFor = GetParamDescriptor(i).shownFor;
+            const bool visible = shownFor == ShownFor::AnyShape || shownFor == shape;
+            EXPECT_EQ(host->GetParameterVisibility(instance, i).UInt(), visible ? FF_TRUE : FF_FALSE)
+                << "parameter " << i << " \"" << GetParamDescriptor(i).name << "\"";
+        }
+    }
 }
 
 TEST_F(Parameters, ShapeValuesAreRoundedHalfAwayFromZeroAndBounded)
@@ -260,4 +307,52 @@ TEST_F(Parameters, UsageGroupAndDisplayNamesAreEmptyDefaults)
     const StringReply displayName = host->GetParameterDisplayName(instance, 7);
     EXPECT_TRUE(displayName.result.Succeeded());
     EXPECT_EQ(displayName.text, "");
+}
+
+// Drivers disagree on subnormal floats: llvmpipe reads them as 0, other GPUs keep them. A subnormal
+// parameter value must draw what its normal neighbours draw, so that the picture is the same on every
+// driver: "Glow Size" 1e-39 the one-pixel band that 1e-30 draws (llvmpipe drew no glow at all), the
+// values that scale pixel distances what 0 draws.
+TEST_F(Parameters, SubnormalValuesDrawWhatTheirNormalNeighboursDraw)
+{
+    constexpr uint32_t kW = 64, kH = 48;
+    using Settings = std::initializer_list<std::pair<ParamIndex, float>>;
+    struct Case
+    {
+        ParamIndex index;
+        float subnormal;
+        float neighbour;
+        Settings base;
+    };
+    const Settings inset = {{kInset, 0.3f}};
+    const Settings rounded = {{kInset, 0.3f}, {kFeather, 0.3f}, {kTopLeft, 0}};
+    const Case cases[] = {
+        {kGlowSize, 1e-39f, 1e-30f, inset},    {kGlowSize, 1e-39f, FLT_MIN, inset},
+        {kNoiseAmount, 1e-39f, 0.0f, rounded}, {kCornerRadius, 1e-39f, 0.0f, rounded},
+        {kRotation, 1e-39f, 0.0f, rounded},    {kSkew, -1e-39f, 0.0f, rounded},
+    };
+    const test::Picture picture = test::VariedPicture(kW, kH);
+    const InputTexture input = test::MakeInput(picture);
+    const RenderTarget target = RenderTarget::Create(kW, kH);
+    const auto draw = [&](const Settings& base, ParamIndex index, float value)
+    {
+        void* instance = Instantiate(kW, kH);
+        test::SetParameters(*host, instance, base);
+        test::SetParameters(*host, instance, {{index, value}});
+        const test::Picture drawn = test::DrawFrame(*host, instance, input.Struct(), target);
+        Deinstantiate(instance);
+        return drawn;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << GetParamDescriptor(c.index).name << " " << c.subnormal << " against " << c.neighbour);
+        const test::Picture subnormal = draw(c.base, c.index, c.subnormal);
+        EXPECT_EQ(test::CountDifferentPixels(subnormal, draw(c.base, c.index, c.neighbour)), 0u);
+        if (c.index == kGlowSize)
+        {
+            EXPECT_GT(test::CountDifferentPixels(subnormal, draw(c.base, c.index, 0.0f)), 0u)
+                << "no glow band";
+        }
+    }
 }

@@ -42,6 +42,10 @@ std::vector<ParamInfo> ReadParamCatalog(host::PluginHost& host)
         param.rawType = host.GetParameterType(i).UInt();
         param.type = TypeOf(param.rawType);
         param.defaultValue = host.GetParameterDefault(i).Float();
+        // The effect clamps every number to its range where it uses it, except the wobble's speed:
+        // read raw, a negative "Animate" runs the wobble backwards and one above 1 runs it faster
+        // (AnimationTime.h relies on that).
+        param.boundedByPlugin = param.name != "Animate";
         const host::RangeReply range = host.GetRange(i);
         if (range.result.Succeeded() && range.range.min <= range.range.max)
         {

@@ -40,6 +40,9 @@ struct ParamInfo
     // Visibility for each element of the shape switch, filled by `params` only (needs an instance):
     // visibleFor[k] belongs to the k-th label of the shape parameter.
     std::vector<bool> visibleFor;
+    // Whether the plug-in clamps a value outside min..max to the range where it uses it. "Animate" it
+    // uses as sent (see ReadParamCatalog), so a value outside its range there is meant, not bounded.
+    bool boundedByPlugin = true;
 };
 
 const char* TypeName(ParamType type);

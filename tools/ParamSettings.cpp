@@ -84,7 +84,7 @@ float NumberValue(const ParamInfo& param, const std::string& text, std::vector<s
     if (!ParseNumber(text, &value))
         throw ToolError("\"" + param.name + "\" takes a number from " + Number(param.minValue) + " to " +
                         Number(param.maxValue) + ", not \"" + text + "\"");
-    if ((value < param.minValue || value > param.maxValue) && warnings != nullptr)
+    if ((value < param.minValue || value > param.maxValue) && param.boundedByPlugin && warnings != nullptr)
         warnings->push_back(param.name + "=" + text + " is outside its range " + Number(param.minValue) +
                             ".." + Number(param.maxValue) + "; the plug-in bounds it");
     return value;

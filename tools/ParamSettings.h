@@ -19,7 +19,8 @@ struct ParamSetting
 // lists take a label (ignoring case, spaces and punctuation) or an element value; switches on/off,
 // true/false, yes/no or 1/0; everything else a number. Throws ToolError for an unknown name (with the closest
 // names), an unknown option label (with the valid ones) or a value that is not a number. A number outside the
-// declared range is kept, since the plug-in bounds it itself, and one line saying so is added to *warnings.
+// declared range is kept. Where the plug-in bounds it (boundedByPlugin), one line saying so is added to
+// *warnings; where it uses the value as sent, there is nothing to warn about.
 ParamSetting ResolveSetting(const std::string& assignment, const std::vector<ParamInfo>& params,
                             std::vector<std::string>* warnings);
 

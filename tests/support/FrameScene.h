@@ -5,7 +5,7 @@
 #include "GlTextures.h"
 #include "PictureCheck.h"
 #include "PluginHost.h"
-#include "plugin/ParamTable.h"
+#include "params/ParamTable.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
