@@ -23,6 +23,9 @@ public:
     // state; leaves program, texture and vertex array bindings at 0, as the effect does.
     void Draw(const ffgl::FFGLTextureStruct& input) const;
 
+    // The GL program name, for tools that inspect what the driver made of it.
+    uint32_t Program() const { return program; }
+
 private:
     uint32_t program = 0;
     uint32_t vertexArray = 0;

@@ -1,0 +1,254 @@
+// lumivale_gpu_cost: makes the GL driver compile every program of the effect, for bench/gpu-cost.sh,
+// which runs it on GPU drivers that believe a GPU is present (Mesa's drm-shim) and reads the
+// statistics their compilers print. It loads the built plug-in through plugMain and draws one frame
+// at default settings ("Fit To Content" on, so all four programs run), draws the passthrough blit of
+// the frame benchmark, then links and draws the mask program's specialised variants
+// (MaskSpecialisation.h). Nothing is timed and no pixel is read: under the shim nothing executes.
+//
+// stdout: "renderer <GL_RENDERER>", then one "program <GL name> <label>" line per program, so that
+// the statistics in the driver's output (keyed by "GLSL<name>") can be told apart. Some drivers report
+// their statistics only as GL debug messages; those go to stderr as "gl-debug <phase>: <message>",
+// where the phase is what the host was doing: "blit", "instantiate" (the plug-in links its four
+// programs, in the order of their GL names), "frame" or "variant:<name>".
+// Options: --plugin PATH, --no-variants.
+#include "BenchScene.h"
+#include "EffectInstance.h"
+#include "MaskSpecialisation.h"
+#include "PassthroughBlit.h"
+
+#include "BuiltPluginPath.h"
+#include "GlContext.h"
+#include "GlProgram.h"
+#include "GlTextures.h"
+#include "PluginHost.h"
+#include "ShaderSources.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace lumivale;
+using namespace lumivale::bench;
+
+namespace
+{
+constexpr uint32_t kWidth = 1920;
+constexpr uint32_t kHeight = 1080;
+
+std::string phase = "start";
+
+void GLAPIENTRY PrintDebugMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
+{
+    std::fprintf(stderr, "gl-debug %s: %s\n", phase.c_str(), message);
+}
+
+// Synchronous, so that each message arrives inside the GL call that compiled, under its phase.
+void ListenToDriver()
+{
+    if (glDebugMessageCallback == nullptr)
+        return;
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(PrintDebugMessage, nullptr);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+}
+
+// Which of the effect's programs a live GL program is, from its fragment stage's source; empty if
+// none. The plug-in keeps its stages attached while the instance lives.
+std::string EffectProgramLabel(GLuint program)
+{
+    GLuint shaders[4] = {};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 4, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i)
+    {
+        GLint type = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
+        if (type != GL_FRAGMENT_SHADER)
+            continue;
+        GLint length = 0;
+        glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+        std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+        glGetShaderSource(shaders[i], length, nullptr, text.data());
+        const struct
+        {
+            const char* source;
+            const char* label;
+        } known[] = {{shaders::kMaskFragmentSource, "mask"},
+                     {shaders::kProfileXFragmentSource, "profile_x"},
+                     {shaders::kProfileYFragmentSource, "profile_y"},
+                     {shaders::kBoundsFragmentSource, "bounds"}};
+        for (const auto& k : known)
+            if (std::strcmp(text.data(), k.source) == 0)
+                return k.label;
+    }
+    return {};
+}
+
+// A program of ours drawn once over a quad, so that drivers which compile on first use do so.
+class VariantDraw
+{
+public:
+    VariantDraw()
+    {
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(1, &vertexBuffer);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        // x, y, u, v of a triangle strip over the viewport, the attribute layout of the effect's quad.
+        const float quad[] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                              reinterpret_cast<const void*>(2 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindVertexArray(0);
+    }
+    ~VariantDraw() = default; // the GL names go with the context; see Release
+    VariantDraw(const VariantDraw&) = delete;
+    VariantDraw& operator=(const VariantDraw&) = delete;
+
+    void Draw(GLuint program, GLuint input, GLuint bounds) const
+    {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "InputTexture"), 0);
+        glUniform1i(glGetUniformLocation(program, "Bounds"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bounds);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, input);
+        glBindVertexArray(vertexArray);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
+    }
+
+    void Release()
+    {
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteVertexArrays(1, &vertexArray);
+        vertexBuffer = 0;
+        vertexArray = 0;
+    }
+
+private:
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+};
+
+int Run(const std::string& pluginPath, bool variants)
+{
+    std::string error;
+    std::unique_ptr<host::GlContext> context = host::GlContext::Create(&error);
+    if (context == nullptr)
+        throw std::runtime_error("no OpenGL 4.1 core context: " + error);
+    std::printf("renderer %s\n", context->Renderer().c_str());
+    ListenToDriver();
+
+    std::unique_ptr<host::PluginHost> host = host::PluginHost::Load(pluginPath, &error);
+    if (host == nullptr)
+        throw std::runtime_error("cannot load the plug-in at '" + pluginPath + "': " + error);
+    if (!host->Initialise().Succeeded())
+        throw std::runtime_error("FF_INITIALISE_V2 failed");
+
+    const Picture picture = MakePicture(kWidth, kHeight);
+    host::InputTexture input =
+        host::InputTexture::Create(kWidth, kHeight, kWidth, kHeight, picture.rgba.data());
+    host::RenderTarget target = host::RenderTarget::Create(kWidth, kHeight);
+    target.Bind();
+
+    phase = "blit";
+    PassthroughBlit blit;
+    blit.Draw(input.Struct());
+    glFinish();
+    std::printf("program %u blit\n", blit.Program());
+
+    {
+        phase = "instantiate";
+        EffectInstance effect(*host, FindEffectCase("default"), kWidth, kHeight);
+        phase = "frame";
+        target.Bind();
+        if (!effect.Frame(input.Struct(), target.Framebuffer()))
+            throw std::runtime_error("FF_PROCESSOPENGL failed");
+        glFinish();
+        // The instance's programs are alive now; GL names are small integers handed out in order.
+        for (GLuint name = 1; name < 256; ++name)
+            if (glIsProgram(name) == GL_TRUE)
+            {
+                const std::string label = EffectProgramLabel(name);
+                if (!label.empty())
+                    std::printf("program %u %s\n", name, label.c_str());
+            }
+    }
+
+    if (variants)
+    {
+        // A 1 x 1 stand-in for the plug-in's bounds texture: the variants only need something bound.
+        const float rect[4] = {0.0f, 0.0f, kWidth - 1.0f, kHeight - 1.0f};
+        host::InputTexture bounds =
+            host::InputTexture::CreateFloat(1, 1, 1, 1, rect, host::TextureFilter::Nearest);
+        VariantDraw quad;
+        std::vector<GLuint> programs;
+        for (const MaskVariant& variant : MaskVariants())
+        {
+            phase = "variant:" + variant.name;
+            const std::string source = Specialise(shaders::kMaskFragmentSource, variant.constants);
+            const GLuint program =
+                host::LinkProgram(shaders::kScreenQuadVertexSource, source.c_str(), &error);
+            if (program == 0)
+                throw std::runtime_error("mask variant '" + variant.name + "': " + error);
+            target.Bind();
+            quad.Draw(program, input.Handle(), bounds.Handle());
+            glFinish();
+            std::printf("program %u mask:%s\n", program, variant.name.c_str());
+            programs.push_back(program);
+        }
+        for (GLuint program : programs)
+            glDeleteProgram(program);
+        quad.Release();
+    }
+    std::fflush(stdout);
+    host->Deinitialise();
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try
+    {
+        std::string plugin = host::BuiltPluginPath();
+        bool variants = true;
+        for (int i = 1; i < argc; ++i)
+        {
+            const std::string arg = argv[i];
+            if (arg == "--plugin" && i + 1 < argc)
+                plugin = argv[++i];
+            else if (arg == "--no-variants")
+                variants = false;
+            else
+                throw std::invalid_argument("unknown option '" + arg +
+                                            "' (options: --plugin PATH, --no-variants)");
+        }
+        return Run(plugin, variants);
+    }
+    catch (const std::invalid_argument& e)
+    {
+        std::fprintf(stderr, "lumivale_gpu_cost: %s\n", e.what());
+        return 2;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "lumivale_gpu_cost: %s\n", e.what());
+        return 1;
+    }
+}
