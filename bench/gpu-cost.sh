@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# What the effect's programs cost on GPU compilers, without a GPU (run as root, from anywhere):
+#   bash bench/gpu-cost.sh [build-dir]        (default: build)
+# Mesa's drm-shim libraries make a GPU driver believe its GPU is present: the driver then compiles
+# shaders to real machine code for that GPU and can print what its compiler made (instructions,
+# cycles, registers, spills). The first run builds the shims of the Debian 12 Mesa (22.3.6, the
+# version of the installed drivers) from Debian's source package into a cache outside the repository
+# ($LUMIVALE_GPU_COST_CACHE, default ~/.cache/lumivale-gpu-cost; a few minutes, niced); the drivers
+# themselves are Debian's own (libgl1-mesa-dri). Then bench/lumivale_gpu_cost loads the built plug-in
+# through plugMain on each shimmed driver and draws a frame, so the programs are compiled exactly as
+# shipped, followed by the passthrough blit and the mask program's specialised variants. The tables
+# are printed as Markdown and written to <build-dir>/gpu-cost.md. Not part of CI.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cache=${LUMIVALE_GPU_COST_CACHE:-$HOME/.cache/lumivale-gpu-cost}
+mesa=mesa-22.3.6
+shims=$cache/lib
+runs=$cache/runs
+
+install_packages() {
+    # Enough to configure Mesa's meson project and compile the shims.
+    bash "$root/scripts/install-deps.sh" dpkg-dev meson ninja-build python3-mako bison flex llvm-15-dev \
+        libdrm-dev libelf-dev libexpat1-dev zlib1g-dev libgl1-mesa-dri
+}
+
+# apt-get source needs deb-src entries; the stock image has binary ones only. Mirror each binary
+# entry as a source entry, in a file of our own (the same file scripts/windows.sh writes).
+enable_deb_src() {
+    if grep -rqs --include='*.list' --include='*.sources' -E '^(deb-src|Types:.*deb-src)' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return
+    fi
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >/etc/apt/sources.list.d/lumivale-deb-src.sources
+    fi
+    if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/lumivale-deb-src.list
+    fi
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
+# The three shims, built once. Only their targets are built (about 180 steps, not Mesa's 1500): the
+# drivers they fool are the installed ones, and a shim talks to them through the kernel interface
+# alone. The AMD shim of 22.3 knows only the chips of r300/r600; a patch of ours lets it present a
+# GCN 1/2 chip to radeonsi (bench/gpu-cost/radeon-shim-gcn.patch).
+build_shims() {
+    [[ -f $shims/libintel_noop_drm_shim.so && -f $shims/libradeon_noop_drm_shim.so &&
+        -f $shims/libnouveau_noop_drm_shim.so ]] && return
+    install_packages
+    enable_deb_src
+    mkdir -p "$cache/src"
+    if [[ ! -d $cache/src/$mesa ]]; then
+        (cd "$cache/src" && apt-get source -qq mesa/bookworm 2>&1 >/dev/null | grep -v 'unsandboxed as root' || true)
+        [[ -d $cache/src/$mesa ]] || { echo "apt-get source mesa gave no $mesa" >&2; exit 1; }
+        patch -d "$cache/src/$mesa" -p1 <"$root/bench/gpu-cost/radeon-shim-gcn.patch" >/dev/null
+    fi
+    # Debian's python3, which has mako, even when another python3 comes first on the PATH.
+    export PATH=/usr/bin:/bin:$PATH
+    if [[ ! -f $cache/build/build.ninja ]]; then
+        nice -n 19 meson setup "$cache/build" "$cache/src/$mesa" --buildtype=release -Db_ndebug=true \
+            -Dplatforms= -Dgallium-drivers=iris,radeonsi,nouveau -Dvulkan-drivers= -Dglx=disabled \
+            -Dgbm=disabled -Dllvm=enabled -Dtools=drm-shim,intel -Dvalgrind=disabled -Dlibunwind=disabled \
+            -Dlmsensors=disabled -Dzstd=disabled -Dvideo-codecs= -Dgallium-va=disabled \
+            -Dgallium-vdpau=disabled -Dgallium-xa=disabled -Dgallium-omx=disabled -Dgallium-nine=false \
+            -Dgallium-opencl=disabled -Dosmesa=false -Dbuild-tests=false >"$cache/meson.log"
+    fi
+    nice -n 19 ninja -C "$cache/build" -j2 src/intel/tools/libintel_noop_drm_shim.so \
+        src/amd/drm-shim/libradeon_noop_drm_shim.so src/nouveau/drm-shim/libnouveau_noop_drm_shim.so \
+        >"$cache/ninja.log"
+    mkdir -p "$shims"
+    cp "$cache/build/src/intel/tools/libintel_noop_drm_shim.so" "$cache/build/src/amd/drm-shim/libradeon_noop_drm_shim.so" \
+        "$cache/build/src/nouveau/drm-shim/libnouveau_noop_drm_shim.so" "$shims/"
+}
+
+# name | what it is | parser | environment of the run
+gpus=(
+    "intel-gen9|Intel Gen9 (Skylake GT2: HD Graphics 520/530; the UHD 620 has the same EU)|intel|LD_PRELOAD=$shims/libintel_noop_drm_shim.so INTEL_STUB_GPU_PLATFORM=skl INTEL_DEBUG=fs"
+    "intel-xe|Intel Xe-LP (Tiger Lake GT2: Iris Xe, 96 EU)|intel|LD_PRELOAD=$shims/libintel_noop_drm_shim.so INTEL_STUB_GPU_PLATFORM=tgl INTEL_DEBUG=fs"
+    "amd-gcn2|AMD GCN 2 (Bonaire: R7 260X, HD 7790; radeonsi with LLVM 15)|amd|LD_PRELOAD=$shims/libradeon_noop_drm_shim.so RADEON_GPU_ID=BONAIRE AMD_DEBUG=notiling,ps"
+    "nv-maxwell|NVIDIA Maxwell (GM204: GTX 970/980; nouveau's compiler)|nouveau|LD_PRELOAD=$shims/libnouveau_noop_drm_shim.so NOUVEAU_CHIPSET=124"
+    "nv-turing|NVIDIA Turing (TU102: RTX 2080 Ti; nouveau's compiler)|nouveau|LD_PRELOAD=$shims/libnouveau_noop_drm_shim.so NOUVEAU_CHIPSET=162"
+)
+
+# Prints "<phase>|<fields...>" per fragment shader the driver reported. Phases come from
+# lumivale_gpu_cost (gl-debug messages) or, for Intel, the GL program name in the driver's dump.
+parse_intel() {
+    # Native code for unnamed fragment shader GLSL6 (sha1 ...)
+    # SIMD8 shader: 784 instructions. 0 loops. 4287 cycles. 0:0 spills:fills, 3 sends, ...
+    # A "SIMD16 FS compile failed" line comes before the native code of the widths that did compile.
+    awk '
+        /^SIMD(8|16|32) FS compile failed/ { w = $1; sub("SIMD", "", w); failed = failed "SIMD" w " " }
+        /^Native code for .* fragment shader GLSL[0-9]+/ {
+            match($0, /GLSL[0-9]+/); cur = substr($0, RSTART + 4, RLENGTH - 4); infs = 1; next }
+        /^Native code for / { infs = 0 }
+        infs && /^SIMD[0-9]+ shader: / {
+            w = $1; sub("SIMD", "", w)
+            split($0, a, /[ .:,]+/)
+            for (i = 1; i <= length(a); i++) {
+                if (a[i] == "instructions") inst = a[i - 1]
+                if (a[i] == "cycles") cyc = a[i - 1]
+                if (a[i] == "spills") { spills = a[i - 2]; fills = a[i - 1] }
+            }
+            stats[cur "," w] = inst "|" cyc "|" spills ":" fills
+            if (failed != "") fail[cur] = failed
+            failed = ""
+            names[cur] = 1
+        }
+        END {
+            for (n in names) {
+                printf "GLSL%s", n
+                for (k = 8; k <= 32; k *= 2) printf "|%s", ((n "," k) in stats) ? stats[n "," k] : "-|-|-"
+                printf "|%s\n", (n in fail) ? fail[n] : ""
+            }
+        }'
+}
+
+parse_amd() {
+    # gl-debug <phase>: Shader Stats: SGPRS: 32 VGPRS: 52 Code Size: 3900 ... Spilled SGPRs: 0
+    #   Spilled VGPRs: 0 ... (PS, W64)
+    # radeonsi reports the statistics when it compiles (at link) but may print the disassembly later,
+    # at the first draw; the two are joined by the main part's size in bytes, which the
+    # disassembly gives as the hex words after each instruction.
+    awk '
+        function phase_of(line) { match(line, /^gl-debug [^ ]+: /); return substr(line, 10, RLENGTH - 11) }
+        /^gl-debug [^ ]+: Shader Stats:/ {
+            if ($0 !~ /\(PS, /) next
+            for (i = 1; i <= NF; i++) {
+                if ($i == "SGPRS:") sg = $(i + 1)
+                if ($i == "VGPRS:") vg = $(i + 1)
+                if ($i == "Size:") cs = $(i + 1)
+                if ($i == "SGPRs:") ssp = $(i + 1)
+                if ($i == "VGPRs:" && $(i - 1) == "Spilled") vsp = $(i + 1)
+            }
+            rows[++n] = phase_of($0) "|" sg "|" vg "|" cs "|" ssp "+" vsp; size[n] = cs
+            next
+        }
+        /^gl-debug [^ ]+: Shader Disassembly Begin/ { indis = 1; main = 0; count = 0; bytes = 0; next }
+        indis && /: main:$/ { main = 1; next }
+        indis && /Shader Disassembly End/ { indis = 0; if (main) instructions[bytes] = count; next }
+        indis && /^gl-debug [^ ]+: \t/ {
+            count++
+            words = $0; sub(/.*; /, "", words); bytes += 4 * split(words, w, " ")
+        }
+        END { for (i = 1; i <= n; i++) print rows[i] "|" ((size[i] in instructions) ? instructions[size[i]] : "?") }'
+}
+
+parse_nouveau() {
+    # gl-debug <phase>: type: 4, local: 0, shared: 0, gpr: 122, inst: 854, bytes: 9112, cached: 0
+    awk '
+        /^gl-debug [^ ]+: type: 4,/ {
+            match($0, /^gl-debug [^ ]+: /); p = substr($0, 10, RLENGTH - 11)
+            split(substr($0, RLENGTH + 1), f, /[ ,:]+/)
+            for (i = 1; i <= length(f); i++) {
+                if (f[i] == "local") l = f[i + 1]
+                if (f[i] == "gpr") g = f[i + 1]
+                if (f[i] == "inst") n = f[i + 1]
+                if (f[i] == "bytes") b = f[i + 1]
+            }
+            print p "|" g "|" n "|" b "|" l
+        }'
+}
+
+# Turns "<phase or GLSLn>|fields" into "<label>|fields" with the program map of the run.
+label_rows() {
+    local map=$1
+    awk -F'|' -v OFS='|' -v map="$map" '
+        BEGIN {
+            while ((getline line < map) > 0) {
+                split(line, w, " ")
+                if (w[1] != "program") continue
+                byname["GLSL" w[2]] = w[3]
+                if (w[3] == "blit") byphase["blit#1"] = w[3]
+                else if (w[3] ~ /^mask:/) byphase["variant:" substr(w[3], 6) "#1"] = w[3]
+                else byphase["instantiate#" (++k)] = w[3]
+            }
+        }
+        {
+            key = $1
+            if (key in byname) { $1 = byname[key]; print; next }
+            seen[key]++
+            if ((key "#" seen[key]) in byphase) { $1 = byphase[key "#" seen[key]]; print }
+        }'
+}
+
+order_rows() {
+    # Programs first (blit, mask, detection), then the mask variants in the order they ran.
+    awk -F'|' '{ o = ($1 == "blit") ? 0 : ($1 == "mask") ? 1 : ($1 ~ /^profile|^bounds/) ? 2 : 3; print o "|" NR "|" $0 }' |
+        sort -t'|' -k1,1n -k2,2n | cut -d'|' -f3-
+}
+
+run_gpu() {
+    local name=$1 parser=$2 environment=$3
+    mkdir -p "$runs"
+    # The shader cache off: a cached program is not compiled again, so nothing would be reported.
+    env $environment MESA_SHADER_CACHE_DISABLE=true "$build/bench/lumivale_gpu_cost" \
+        --plugin "$build/plugin/TarvolkLumivale.so" >"$runs/$name.map" 2>"$runs/$name.log"
+    grep -q '^renderer ' "$runs/$name.map" || { echo "$name: no context" >&2; return 1; }
+    if grep -q '^renderer llvmpipe' "$runs/$name.map"; then
+        echo "$name: the shim did not take, the driver fell back to llvmpipe" >&2
+        return 1
+    fi
+    # Intel's rows come keyed by GL name; put them in the order the programs were made.
+    "parse_$parser" <"$runs/$name.log" | sort -s -t'|' -k1.5,1n | label_rows "$runs/$name.map" | order_rows >"$runs/$name.rows"
+}
+
+print_tables() {
+    local entry name what parser environment
+    echo "## Compiled programs, by GPU compiler"
+    echo
+    echo "Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri) drivers on drm-shim; \"mask:<case>\" rows are the"
+    echo "mask program specialised to the branch decisions of that case (bench/MaskSpecialisation.cpp)."
+    for entry in "${gpus[@]}"; do
+        IFS='|' read -r name what parser environment <<<"$entry"
+        [[ -s $runs/$name.rows ]] || continue
+        echo
+        echo "### $what"
+        echo
+        echo "renderer: $(sed -n 's/^renderer //p' "$runs/$name.map")"
+        echo
+        case $parser in
+        intel)
+            echo "| program | SIMD8 instructions | SIMD8 cycles | SIMD8 spills:fills | SIMD16 instructions | SIMD16 cycles | SIMD16 spills:fills | SIMD32 instructions | SIMD32 cycles | widths that failed |"
+            echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|"
+            awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, ($11 == "" ? "none" : $11) }' "$runs/$name.rows"
+            ;;
+        amd)
+            echo "| program | instructions | VGPRs | SGPRs | waves per SIMD (VGPR limit) | code bytes | spilled SGPRs+VGPRs |"
+            echo "|---|---:|---:|---:|---:|---:|---:|"
+            awk -F'|' '{ v = int(($3 + 3) / 4) * 4; w = (v > 0) ? int(256 / v) : 10; if (w > 10) w = 10
+                         printf "| %s | %s | %s | %s | %d | %s | %s |\n", $1, $6, $3, $2, w, $4, $5 }' "$runs/$name.rows"
+            ;;
+        nouveau)
+            echo "| program | instructions | registers per thread | code bytes | local memory (spills) bytes |"
+            echo "|---|---:|---:|---:|---:|"
+            awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $3, $2, $4, $5 }' "$runs/$name.rows"
+            ;;
+        esac
+    done
+}
+
+main() {
+    build_shims
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_BUILD_BENCH=ON >/dev/null
+    cmake --build "$build" --target TarvolkLumivale lumivale_gpu_cost -j2 >/dev/null
+    local entry name what parser environment failed=0
+    for entry in "${gpus[@]}"; do
+        IFS='|' read -r name what parser environment <<<"$entry"
+        run_gpu "$name" "$parser" "$environment" || failed=1
+    done
+    print_tables | tee "$build/gpu-cost.md"
+    echo
+    echo "(written to $build/gpu-cost.md; the drivers' full output is in $runs)"
+    return $failed
+}
+
+main
