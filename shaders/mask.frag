@@ -95,13 +95,33 @@ const float kPhaseWrap = 4096.0;
 const float kPhaseWrapFade = 1.0;
 
 // Two octaves per axis, each sum recentred to [-0.5, 0.5); the offsets decorrelate the axes and the
-// octaves.
-vec2 wobbleField(vec2 q, float phase)
+// octaves. Evaluation j of a field: x's octaves at j = 0, 1, y's at j = 2, 3.
+const float kOctaveScale[4] = float[4](1.0, 2.07, 1.0, 2.07);
+const vec3 kOctaveOffset[4] = vec3[4](vec3(0.0), vec3(11.3, 11.3, 11.3), vec3(37.1, 19.7, 5.3), vec3(3.1, 41.3, 7.9));
+
+// The wobble field at the phase and, while wrapFade > 0, blended into the field at the wrapped
+// phase. The noise evaluations run one at a time in a loop of 4 or 8 whose length the compiler cannot
+// know: unrolled, they are scheduled side by side, and the registers they hold at once are the
+// register count of the whole program, which limits how many pixels a GPU keeps in flight even while
+// the wobble is off.
+vec2 wobbleField(vec2 q, float wrapFade)
 {
-    vec3 np = vec3(q, phase);
-    float wx = valueNoise(np) + 0.5 * valueNoise(2.07 * np + vec3(11.3, 11.3, 11.3));
-    float wy = valueNoise(np + vec3(37.1, 19.7, 5.3)) + 0.5 * valueNoise(2.07 * np + vec3(3.1, 41.3, 7.9));
-    return vec2(wx, wy) / 1.5 - 0.5;
+    float wrappedPhase = Phase - sign(Phase) * kPhaseWrap;
+    int evaluations = wrapFade > 0.0 ? 8 : 4;
+    vec4 sums = vec4(0.0); // (x, y) at the phase, then at the wrapped phase
+    for (int k = 0; k < evaluations; ++k)
+    {
+        int j = k % 4;
+        vec3 np = vec3(q, k < 4 ? Phase : wrappedPhase);
+        float n = valueNoise(kOctaveScale[j] * np + kOctaveOffset[j]);
+        sums[k / 2] += (j % 2 == 0) ? n : 0.5 * n;
+    }
+    vec2 field = sums.xy / 1.5 - 0.5;
+    if (wrapFade > 0.0)
+    {
+        field = mix(field, sums.zw / 1.5 - 0.5, wrapFade);
+    }
+    return field;
 }
 
 // Bias, then softness. With SoftK >= 1, 0 and 1 stay fixed points, so the edge always starts fully
@@ -163,13 +183,9 @@ void main()
         // Built from p, not pc, so the wobble stays put on the picture while the outline is moved,
         // turned or sheared.
         vec2 q = p / lambda;
-        vec2 wobble = wobbleField(q, Phase);
         // Depends on uniforms only, so every pixel takes the same branch.
         float wrapFade = smoothstep(kPhaseWrap - kPhaseWrapFade, kPhaseWrap, abs(Phase));
-        if (wrapFade > 0.0)
-        {
-            wobble = mix(wobble, wobbleField(q, Phase - sign(Phase) * kPhaseWrap), wrapFade);
-        }
+        vec2 wobble = wobbleField(q, wrapFade);
         // Displacement of at most a quarter of minH on each axis.
         pc += wobble * 2.0 * (NoiseAmount * 0.25 * minH);
     }
