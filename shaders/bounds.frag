@@ -12,6 +12,33 @@ const float kThreshold = 0.02;
 
 layout(location = 0) out vec4 fragColor;
 
+// One profile texel at index i, in ascending order: the first above the threshold fixes first, the
+// last one last.
+void scan(float value, int i, inout int first, inout int last)
+{
+    if (value > kThreshold)
+    {
+        if (first < 0)
+        {
+            first = i;
+        }
+        last = i;
+    }
+}
+
+// Eight texels from index i on, in ascending order.
+void scan8(vec4 lo, vec4 hi, int i, inout int first, inout int last)
+{
+    scan(lo.x, i, first, last);
+    scan(lo.y, i + 1, first, last);
+    scan(lo.z, i + 2, first, last);
+    scan(lo.w, i + 3, first, last);
+    scan(hi.x, i + 4, first, last);
+    scan(hi.y, i + 5, first, last);
+    scan(hi.z, i + 6, first, last);
+    scan(hi.w, i + 7, first, last);
+}
+
 void main()
 {
     int w = int(TexSize.x);
@@ -21,28 +48,34 @@ void main()
     int y0 = -1;
     int y1 = -1;
 
-    // Both scans run to the end: the first hit fixes the minimum, the last one the maximum.
-    for (int x = 0; x < w; ++x)
+    // Both scans run to the end: the first hit fixes the minimum, the last one the maximum. This is
+    // one fragment doing all the work, so each scan fetches eight texels before it looks at any of
+    // them: their latencies overlap instead of adding up, one fetch after another.
+    int x = 0;
+    for (; x + 7 < w; x += 8)
     {
-        if (texelFetch(ProfileX, ivec2(x, 0), 0).r > kThreshold)
-        {
-            if (x0 < 0)
-            {
-                x0 = x;
-            }
-            x1 = x;
-        }
+        vec4 lo = vec4(texelFetch(ProfileX, ivec2(x, 0), 0).r, texelFetch(ProfileX, ivec2(x + 1, 0), 0).r,
+                       texelFetch(ProfileX, ivec2(x + 2, 0), 0).r, texelFetch(ProfileX, ivec2(x + 3, 0), 0).r);
+        vec4 hi = vec4(texelFetch(ProfileX, ivec2(x + 4, 0), 0).r, texelFetch(ProfileX, ivec2(x + 5, 0), 0).r,
+                       texelFetch(ProfileX, ivec2(x + 6, 0), 0).r, texelFetch(ProfileX, ivec2(x + 7, 0), 0).r);
+        scan8(lo, hi, x, x0, x1);
     }
-    for (int y = 0; y < h; ++y)
+    for (; x < w; ++x)
     {
-        if (texelFetch(ProfileY, ivec2(0, y), 0).r > kThreshold)
-        {
-            if (y0 < 0)
-            {
-                y0 = y;
-            }
-            y1 = y;
-        }
+        scan(texelFetch(ProfileX, ivec2(x, 0), 0).r, x, x0, x1);
+    }
+    int y = 0;
+    for (; y + 7 < h; y += 8)
+    {
+        vec4 lo = vec4(texelFetch(ProfileY, ivec2(0, y), 0).r, texelFetch(ProfileY, ivec2(0, y + 1), 0).r,
+                       texelFetch(ProfileY, ivec2(0, y + 2), 0).r, texelFetch(ProfileY, ivec2(0, y + 3), 0).r);
+        vec4 hi = vec4(texelFetch(ProfileY, ivec2(0, y + 4), 0).r, texelFetch(ProfileY, ivec2(0, y + 5), 0).r,
+                       texelFetch(ProfileY, ivec2(0, y + 6), 0).r, texelFetch(ProfileY, ivec2(0, y + 7), 0).r);
+        scan8(lo, hi, y, y0, y1);
+    }
+    for (; y < h; ++y)
+    {
+        scan(texelFetch(ProfileY, ivec2(0, y), 0).r, y, y0, y1);
     }
 
     if (x0 < 0 || y0 < 0)

@@ -19,7 +19,22 @@ void main()
     // The top row is always examined, so a picture that touches it is found whatever the step.
     // texelFetch keeps filtering, wrapping and the hardware padding out of the measurement.
     float a = texelFetch(InputTexture, ivec2(x, h - 1), 0).a;
-    for (int y = 0; y < h; y += st)
+    // Eight fetches go out before any result is used, so their latencies overlap: there are too few
+    // columns to keep a GPU busy while each fragment waits on one fetch after another.
+    int y = 0;
+    for (; y + 7 * st < h; y += 8 * st)
+    {
+        vec4 lo = vec4(texelFetch(InputTexture, ivec2(x, y), 0).a, texelFetch(InputTexture, ivec2(x, y + st), 0).a,
+                       texelFetch(InputTexture, ivec2(x, y + 2 * st), 0).a,
+                       texelFetch(InputTexture, ivec2(x, y + 3 * st), 0).a);
+        vec4 hi = vec4(texelFetch(InputTexture, ivec2(x, y + 4 * st), 0).a,
+                       texelFetch(InputTexture, ivec2(x, y + 5 * st), 0).a,
+                       texelFetch(InputTexture, ivec2(x, y + 6 * st), 0).a,
+                       texelFetch(InputTexture, ivec2(x, y + 7 * st), 0).a);
+        vec4 m = max(lo, hi);
+        a = max(a, max(max(m.x, m.y), max(m.z, m.w)));
+    }
+    for (; y < h; y += st)
     {
         a = max(a, texelFetch(InputTexture, ivec2(x, y), 0).a);
     }

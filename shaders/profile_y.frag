@@ -19,7 +19,22 @@ void main()
     // The rightmost column is always examined, so a picture that touches it is found whatever the
     // step. texelFetch keeps filtering, wrapping and the hardware padding out of the measurement.
     float a = texelFetch(InputTexture, ivec2(w - 1, y), 0).a;
-    for (int x = 0; x < w; x += st)
+    // Eight fetches go out before any result is used, so their latencies overlap: there are too few
+    // rows to keep a GPU busy while each fragment waits on one fetch after another.
+    int x = 0;
+    for (; x + 7 * st < w; x += 8 * st)
+    {
+        vec4 lo = vec4(texelFetch(InputTexture, ivec2(x, y), 0).a, texelFetch(InputTexture, ivec2(x + st, y), 0).a,
+                       texelFetch(InputTexture, ivec2(x + 2 * st, y), 0).a,
+                       texelFetch(InputTexture, ivec2(x + 3 * st, y), 0).a);
+        vec4 hi = vec4(texelFetch(InputTexture, ivec2(x + 4 * st, y), 0).a,
+                       texelFetch(InputTexture, ivec2(x + 5 * st, y), 0).a,
+                       texelFetch(InputTexture, ivec2(x + 6 * st, y), 0).a,
+                       texelFetch(InputTexture, ivec2(x + 7 * st, y), 0).a);
+        vec4 m = max(lo, hi);
+        a = max(a, max(max(m.x, m.y), max(m.z, m.w)));
+    }
+    for (; x < w; x += st)
     {
         a = max(a, texelFetch(InputTexture, ivec2(x, y), 0).a);
     }
