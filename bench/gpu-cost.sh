@@ -79,7 +79,7 @@ gpus=(
     "intel-gen9|Intel Gen9 (Skylake GT2: HD Graphics 520/530; the UHD 620 has the same EU)|intel|LD_PRELOAD=$shims/libintel_noop_drm_shim.so INTEL_STUB_GPU_PLATFORM=skl INTEL_DEBUG=fs"
     "intel-xe|Intel Xe-LP (Tiger Lake GT2: Iris Xe, 96 EU)|intel|LD_PRELOAD=$shims/libintel_noop_drm_shim.so INTEL_STUB_GPU_PLATFORM=tgl INTEL_DEBUG=fs"
     "amd-gcn2|AMD GCN 2 (Bonaire: R7 260X, HD 7790; radeonsi with LLVM 15)|amd|LD_PRELOAD=$shims/libradeon_noop_drm_shim.so RADEON_GPU_ID=BONAIRE AMD_DEBUG=notiling,ps"
-    "nv-maxwell|NVIDIA Maxwell (GM204: GTX 970/980; nouveau's compiler)|nouveau|LD_PRELOAD=$shims/libnouveau_noop_drm_shim.so NOUVEAU_CHIPSET=124"
+    "nv-pascal|NVIDIA Pascal (GP104: GTX 1070/1080; the GTX 1060's GP106 has the same SM; nouveau's compiler)|nouveau|LD_PRELOAD=$shims/libnouveau_noop_drm_shim.so NOUVEAU_CHIPSET=134"
     "nv-turing|NVIDIA Turing (TU102: RTX 2080 Ti; nouveau's compiler)|nouveau|LD_PRELOAD=$shims/libnouveau_noop_drm_shim.so NOUVEAU_CHIPSET=162"
 )
 
@@ -94,6 +94,13 @@ parse_intel() {
         /^Native code for .* fragment shader GLSL[0-9]+/ {
             match($0, /GLSL[0-9]+/); cur = substr($0, RSTART + 4, RLENGTH - 4); infs = 1; next }
         /^Native code for / { infs = 0 }
+        # Loop bodies: the compiler weighs a loop block by 10 (one step = cycles / 10); per texel
+        # fetch = one step over the sampler messages in it. Kept per program and width.
+        infs && /^   START B[0-9]+/ { match($0, /\(([0-9]+) cycles\)/); blk = substr($0, RSTART + 1, RLENGTH - 9); fetches = 0 }
+        infs && /sampler MsgDesc/ { fetches++ }
+        infs && /^while\(/ && fetches > 0 {
+            loop[cur "," w] = loop[cur "," w] (loop[cur "," w] == "" ? "" : " ") sprintf("%.0f", blk / 10 / fetches)
+        }
         infs && /^SIMD[0-9]+ shader: / {
             w = $1; sub("SIMD", "", w)
             split($0, a, /[ .:,]+/)
@@ -111,7 +118,7 @@ parse_intel() {
             for (n in names) {
                 printf "GLSL%s", n
                 for (k = 8; k <= 32; k *= 2) printf "|%s", ((n "," k) in stats) ? stats[n "," k] : "-|-|-"
-                printf "|%s\n", (n in fail) ? fail[n] : ""
+                printf "|%s|%s\n", (n in fail) ? fail[n] : "", ((n ",8") in loop) ? loop[n ",8"] : ""
             }
         }'
 }
@@ -221,9 +228,9 @@ print_tables() {
         echo
         case $parser in
         intel)
-            echo "| program | SIMD8 instructions | SIMD8 cycles | SIMD8 spills:fills | SIMD16 instructions | SIMD16 cycles | SIMD16 spills:fills | SIMD32 instructions | SIMD32 cycles | widths that failed |"
-            echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|"
-            awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, ($11 == "" ? "none" : $11) }' "$runs/$name.rows"
+            echo "| program | SIMD8 instructions | SIMD8 cycles | SIMD8 spills:fills | SIMD16 instructions | SIMD16 cycles | SIMD16 spills:fills | SIMD32 instructions | SIMD32 cycles | widths that failed | loop step cycles per fetch (SIMD8) |"
+            echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|"
+            awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, ($11 == "" ? "none" : $11), ($12 == "" ? "-" : $12) }' "$runs/$name.rows"
             ;;
         amd)
             echo "| program | instructions | VGPRs | SGPRs | waves per SIMD (VGPR limit) | code bytes | spilled SGPRs+VGPRs |"
@@ -240,6 +247,56 @@ print_tables() {
     done
 }
 
+# A first-order estimate of the mask pass on GPUs users have: the larger of the ALU time (the
+# instructions a pixel executes on the path of the settings, times the pixels, over the GPU's lanes
+# times its clock) and the memory time (4 bytes read and 4 written per pixel, over its bandwidth).
+# It leaves out latency hiding (registers, see the tables above), the blending the host does, and
+# divergence at the outline. Published figures: lanes (FP32 ALUs), boost clock, memory bandwidth.
+#   run | GPU | lanes | GHz | GB/s | which count stands for the GPU
+estimate_gpus=(
+    "intel-gen9|Intel UHD Graphics 620 (24 EU, 1.15 GHz; DDR4-2400 dual channel)|192|1.15|38.4|Gen9 SIMD16 counts"
+    "intel-xe|Intel Iris Xe (96 EU, 1.3 GHz; LPDDR4x-4266)|768|1.3|68|Xe-LP SIMD16 counts"
+    "amd-gcn2|AMD Radeon RX 580 (36 CU, 1.34 GHz; 256 GB/s)|2304|1.34|256|GCN 2 counts (the RX 580's GCN 4 runs the same instruction set)"
+    "nv-pascal|NVIDIA GeForce GTX 1060 6 GB (1280 lanes, 1.71 GHz; 192 GB/s)|1280|1.71|192|Pascal counts from nouveau's compiler"
+)
+
+print_estimates() {
+    local entry run what lanes ghz bandwidth source
+    echo
+    echo "## Estimated mask pass per frame"
+    echo
+    echo "Per pixel: the instructions of the settings' path (the \"mask:<case>\" rows; \"mask\" = every"
+    echo "branch, the bound), one instruction per lane and clock; memory: 8 bytes per pixel. The time is"
+    echo "the larger of the two; \"per 60 Hz frame\" is how many such passes fit into 16.7 ms."
+    for entry in "${estimate_gpus[@]}"; do
+        IFS='|' read -r run what lanes ghz bandwidth source <<<"$entry"
+        [[ -s $runs/$run.rows ]] || continue
+        echo
+        echo "### $what"
+        echo
+        echo "Instructions: $source."
+        echo
+        echo "| program | instructions per pixel | 1920 x 1080 ms | per 60 Hz frame | 3840 x 2160 ms | per 60 Hz frame |"
+        echo "|---|---:|---:|---:|---:|---:|"
+        awk -F'|' -v parser="$run" -v lanes="$lanes" -v ghz="$ghz" -v bw="$bandwidth" '
+            $1 !~ /^(blit|mask)/ || $1 == "mask:fit-off" || $1 == "mask:ease-out-invert" { next }
+            {
+                if (parser ~ /^intel/) inst = ($5 != "-") ? $5 : $2
+                else if (parser ~ /^amd/) inst = $6
+                else inst = $3
+                printf "| %s | %s", $1, inst
+                split("2073600 8294400", px, " ")
+                for (k = 1; k <= 2; k++) {
+                    alu = px[k] * inst / (lanes * ghz * 1e9) * 1e3
+                    mem = px[k] * 8 / (bw * 1e9) * 1e3
+                    ms = (alu > mem) ? alu : mem
+                    printf " | %.2f | %d", ms, int(16.667 / ms)
+                }
+                printf " |\n"
+            }' "$runs/$run.rows"
+    done
+}
+
 main() {
     build_shims
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_BUILD_BENCH=ON >/dev/null
@@ -249,7 +306,7 @@ main() {
         IFS='|' read -r name what parser environment <<<"$entry"
         run_gpu "$name" "$parser" "$environment" || failed=1
     done
-    print_tables | tee "$build/gpu-cost.md"
+    { print_tables; print_estimates; } | tee "$build/gpu-cost.md"
     echo
     echo "(written to $build/gpu-cost.md; the drivers' full output is in $runs)"
     return $failed
