@@ -38,6 +38,7 @@ using namespace lumivale::bench;
 
 namespace
 {
+constexpr int kSkipExitCode = 77;
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 
@@ -150,7 +151,10 @@ int Run(const std::string& pluginPath, bool variants)
     std::string error;
     std::unique_ptr<host::GlContext> context = host::GlContext::Create(&error);
     if (context == nullptr)
-        throw std::runtime_error("no OpenGL 4.1 core context: " + error);
+    {
+        std::fprintf(stderr, "SKIPPED: no OpenGL 4.1 core context: %s\n", error.c_str());
+        return kSkipExitCode;
+    }
     std::printf("renderer %s\n", context->Renderer().c_str());
     ListenToDriver();
 
@@ -181,13 +185,20 @@ int Run(const std::string& pluginPath, bool variants)
             throw std::runtime_error("FF_PROCESSOPENGL failed");
         glFinish();
         // The instance's programs are alive now; GL names are small integers handed out in order.
+        int found = 0;
         for (GLuint name = 1; name < 256; ++name)
             if (glIsProgram(name) == GL_TRUE)
             {
                 const std::string label = EffectProgramLabel(name);
                 if (!label.empty())
+                {
                     std::printf("program %u %s\n", name, label.c_str());
+                    ++found;
+                }
             }
+        // Without all four the driver's reports cannot be matched to programs.
+        if (found != 4)
+            throw std::runtime_error("found " + std::to_string(found) + " of the plug-in's four programs");
     }
 
     if (variants)
