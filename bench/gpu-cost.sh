@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 cache=${LUMIVALE_GPU_COST_CACHE:-$HOME/.cache/lumivale-gpu-cost}
-mesa=mesa-22.3.6
+mesa="mesa-22.3.6"
 shims=$cache/lib
 runs=$cache/runs
 
@@ -52,7 +52,7 @@ build_shims() {
     enable_deb_src
     mkdir -p "$cache/src"
     if [[ ! -d $cache/src/$mesa ]]; then
-        (cd "$cache/src" && apt-get source -qq mesa/bookworm 2>&1 >/dev/null | grep -v 'unsandboxed as root' || true)
+        (cd "$cache/src" && { apt-get source -qq mesa/bookworm 2>&1 >/dev/null | grep -v 'unsandboxed as root' || true; })
         [[ -d $cache/src/$mesa ]] || { echo "apt-get source mesa gave no $mesa" >&2; exit 1; }
         patch -d "$cache/src/$mesa" -p1 <"$root/bench/gpu-cost/radeon-shim-gcn.patch" >/dev/null
     fi
@@ -201,7 +201,9 @@ run_gpu() {
     local name=$1 parser=$2 environment=$3
     mkdir -p "$runs"
     # The shader cache off: a cached program is not compiled again, so nothing would be reported.
-    env $environment MESA_SHADER_CACHE_DISABLE=true "$build/bench/lumivale_gpu_cost" \
+    local variables
+    read -r -a variables <<<"$environment"
+    env "${variables[@]}" MESA_SHADER_CACHE_DISABLE=true "$build/bench/lumivale_gpu_cost" \
         --plugin "$build/plugin/TarvolkLumivale.so" >"$runs/$name.map" 2>"$runs/$name.log"
     grep -q '^renderer ' "$runs/$name.map" || { echo "$name: no context" >&2; return 1; }
     if grep -q '^renderer llvmpipe' "$runs/$name.map"; then
@@ -209,7 +211,11 @@ run_gpu() {
         return 1
     fi
     # Intel's rows come keyed by GL name; put them in the order the programs were made.
-    "parse_$parser" <"$runs/$name.log" | sort -s -t'|' -k1.5,1n | label_rows "$runs/$name.map" | order_rows >"$runs/$name.rows"
+    case $parser in
+    intel) parse_intel ;;
+    amd) parse_amd ;;
+    nouveau) parse_nouveau ;;
+    esac <"$runs/$name.log" | sort -s -t'|' -k1.5,1n | label_rows "$runs/$name.map" | order_rows >"$runs/$name.rows"
 }
 
 print_tables() {
@@ -312,4 +318,5 @@ main() {
     return $failed
 }
 
-main
+# One line, so that bash has read all of it before running: an edit during a run cannot change it.
+main; exit
