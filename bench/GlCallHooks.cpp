@@ -22,8 +22,10 @@
     X(AttachShader)                                                                                          \
     X(BindBuffer)                                                                                            \
     X(BindFramebuffer)                                                                                       \
+    X(BindSampler)                                                                                           \
     X(BindVertexArray)                                                                                       \
     X(BufferData)                                                                                            \
+    X(ColorMaski)                                                                                            \
     X(CheckFramebufferStatus)                                                                                \
     X(CompileShader)                                                                                         \
     X(CreateProgram)                                                                                         \
@@ -33,16 +35,21 @@
     X(DeleteProgram)                                                                                         \
     X(DeleteShader)                                                                                          \
     X(DeleteVertexArrays)                                                                                    \
+    X(Disablei)                                                                                              \
     X(EnableVertexAttribArray)                                                                               \
+    X(Enablei)                                                                                               \
     X(FramebufferTexture2D)                                                                                  \
     X(GenBuffers)                                                                                            \
     X(GenFramebuffers)                                                                                       \
     X(GenVertexArrays)                                                                                       \
+    X(GetBooleani_v)                                                                                         \
+    X(GetFloati_v)                                                                                           \
     X(GetProgramInfoLog)                                                                                     \
     X(GetProgramiv)                                                                                          \
     X(GetShaderInfoLog)                                                                                      \
     X(GetShaderiv)                                                                                           \
     X(GetUniformLocation)                                                                                    \
+    X(IsEnabledi)                                                                                            \
     X(LinkProgram)                                                                                           \
     X(ShaderSource)                                                                                          \
     X(Uniform1f)                                                                                             \
@@ -51,7 +58,8 @@
     X(Uniform3f)                                                                                             \
     X(Uniform4f)                                                                                             \
     X(UseProgram)                                                                                            \
-    X(VertexAttribPointer)
+    X(VertexAttribPointer)                                                                                   \
+    X(ViewportIndexedf)
 
 // name, result, parameter list, argument list
 #define LUMIVALE_DIRECT_HOOKS(X)                                                                             \
@@ -66,6 +74,7 @@
     X(GetError, GLenum, (void), ())                                                                          \
     X(GetIntegerv, void, (GLenum name, GLint * values), (name, values))                                      \
     X(IsEnabled, GLboolean, (GLenum cap), (cap))                                                             \
+    X(PolygonMode, void, (GLenum face, GLenum mode), (face, mode))                                           \
     X(Scissor, void, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))               \
     X(TexImage2D, void,                                                                                      \
       (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,        \

@@ -1,6 +1,7 @@
 #include "FFGLScreenQuad.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ffglex
 {
@@ -17,15 +18,16 @@ constexpr GLsizei kStride = 5 * sizeof(float);
 
 bool FFGLScreenQuad::Initialise()
 {
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    if (vertexArray == 0 || vertexBuffer == 0)
+    GLVertexArray array = GLVertexArray::Create();
+    GLBuffer buffer = GLBuffer::Create();
+    if (!array || !buffer)
     {
-        Release();
+        array.Release();
+        buffer.Release();
         return false;
     }
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindVertexArray(array.Name());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
     glBufferData(GL_ARRAY_BUFFER, sizeof(kVertices), kVertices, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(uintptr_t{8}));
@@ -33,24 +35,23 @@ bool FFGLScreenQuad::Initialise()
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(uintptr_t{0}));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
+    vertexArray = std::move(array);
+    vertexBuffer = std::move(buffer);
     return true;
 }
 
 void FFGLScreenQuad::Draw() const
 {
-    if (vertexArray == 0 || vertexBuffer == 0)
+    if (!vertexArray || !vertexBuffer)
         return;
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.Name());
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
 }
 
 void FFGLScreenQuad::Release()
 {
-    // The GL ignores name 0, so both deletes may run in any state.
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
-    vertexBuffer = 0;
-    vertexArray = 0;
+    vertexBuffer.Release();
+    vertexArray.Release();
 }
 } // namespace ffglex

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #ifdef _WIN32
 #include <windows.h>
@@ -40,73 +41,70 @@ std::string ProgramLog(GLuint program)
     return text.data();
 }
 
-GLuint CompileStage(GLenum stage, const char* source, const char* errorPrefix)
+// Answers an owner of name 0 when the stage does not compile (or the GL made no shader).
+template <typename Stage> Stage CompileStage(const char* source, const char* errorPrefix)
 {
-    const GLuint shader = glCreateShader(stage);
-    if (shader == 0)
-        return 0;
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
+    Stage shader = Stage::Create();
+    if (!shader)
+        return shader;
+    const GLuint name = shader.Name();
+    glShaderSource(name, 1, &source, nullptr);
+    glCompileShader(name);
     GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    glGetShaderiv(name, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE)
     {
-        ReportError(errorPrefix + ShaderLog(shader));
-        glDeleteShader(shader);
-        return 0;
+        ReportError(errorPrefix + ShaderLog(name));
+        shader.Release();
     }
     return shader;
+}
+
+// Releases every owner it is given.
+template <typename... Owners> void ReleaseAll(Owners&... owners)
+{
+    (owners.Release(), ...);
 }
 } // namespace
 
 bool FFGLShader::Compile(const char* vertexSource, const char* fragmentSource)
 {
-    vertexShader = CompileStage(GL_VERTEX_SHADER, vertexSource, "Vertex Shader error: ");
-    if (vertexShader != 0)
-        fragmentShader = CompileStage(GL_FRAGMENT_SHADER, fragmentSource, "Fragment Shader error: ");
-    if (vertexShader == 0 || fragmentShader == 0)
+    // Made into locals and kept only when the program links, so a failure leaves this shader empty.
+    GLVertexShader vertex = CompileStage<GLVertexShader>(vertexSource, "Vertex Shader error: ");
+    GLFragmentShader fragment;
+    if (vertex)
+        fragment = CompileStage<GLFragmentShader>(fragmentSource, "Fragment Shader error: ");
+    GLProgram linked = vertex && fragment ? GLProgram::Create() : GLProgram();
+    if (!linked)
     {
-        FreeGLResources();
+        ReleaseAll(vertex, fragment);
         return false;
     }
-    program = glCreateProgram();
-    if (program == 0)
+    glAttachShader(linked.Name(), vertex.Name());
+    glAttachShader(linked.Name(), fragment.Name());
+    glLinkProgram(linked.Name());
+    GLint status = GL_FALSE;
+    glGetProgramiv(linked.Name(), GL_LINK_STATUS, &status);
+    if (status != GL_TRUE)
     {
-        FreeGLResources();
+        ReportError("Fragment Shader error: " + ProgramLog(linked.Name()));
+        ReleaseAll(vertex, fragment, linked);
         return false;
     }
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE)
-    {
-        ReportError("Fragment Shader error: " + ProgramLog(program));
-        FreeGLResources();
-        return false;
-    }
+    vertexShader = std::move(vertex);
+    fragmentShader = std::move(fragment);
+    program = std::move(linked);
     return true;
 }
 
 void FFGLShader::FreeGLResources()
 {
-    if (vertexShader != 0)
-        glDeleteShader(vertexShader);
-    if (fragmentShader != 0)
-        glDeleteShader(fragmentShader);
-    if (program != 0)
-        glDeleteProgram(program);
-    vertexShader = 0;
-    fragmentShader = 0;
-    program = 0;
-    locations.clear();
-    nextGuess = 0;
+    *this = FFGLShader();
 }
 
 GLint FFGLShader::Location(const char* name)
 {
-    if (program == 0)
+    if (!program)
         return -1; // nothing to cache against; the GL ignores sets to location -1
     const size_t count = locations.size();
     for (size_t i = 0, at = nextGuess; i < count; ++i, at = at + 1 < count ? at + 1 : 0)
@@ -115,8 +113,7 @@ GLint FFGLShader::Location(const char* name)
             nextGuess = at + 1 < count ? at + 1 : 0;
             return locations[at].location;
         }
-    ++locationLookups;
-    const GLint location = glGetUniformLocation(program, name);
+    const GLint location = glGetUniformLocation(program.Name(), name);
     locations.push_back({name, location});
     nextGuess = 0; // after the newest entry comes the oldest
     return location;

@@ -1,7 +1,9 @@
 // One GLSL program built from a vertex and a fragment source, with uniforms set by name.
-// Create with Compile and release with FreeGLResources while the context is current; the destructor
-// makes no GL call.
+// Create with Compile and release with FreeGLResources (or by assigning an empty shader over it)
+// while the context is current; the destructor makes no GL call. Move-only.
 #pragma once
+
+#include "FFGLObjects.h"
 
 #include <GL/glew.h>
 
@@ -15,17 +17,19 @@ class FFGLShader
 {
 public:
     FFGLShader() = default;
+    FFGLShader(FFGLShader&&) noexcept = default;
+    FFGLShader& operator=(FFGLShader&&) noexcept = default; // releases what this one held
     FFGLShader(const FFGLShader&) = delete;
     FFGLShader& operator=(const FFGLShader&) = delete;
 
     // Compiles both stages (each source handed to the GL as one string, exactly as given) and links.
-    // On failure writes one diagnostic line, deletes every object it made and answers false.
+    // On failure writes one diagnostic line, deletes every object it made and answers false. Call on
+    // an empty shader only.
     bool Compile(const char* vertexSource, const char* fragmentSource);
     // Deletes the shaders and the program, sets the names to 0 and forgets cached locations.
     void FreeGLResources();
 
-    GLuint GetGLID() const { return program; }
-    bool IsReady() const { return program != 0; }
+    GLuint GetGLID() const { return program.Name(); }
 
     // Set a uniform of this program, which must be current. Names the program lacks are ignored.
     void Set(const char* name, int value);
@@ -33,9 +37,6 @@ public:
     void Set(const char* name, float x, float y);
     void Set(const char* name, float x, float y, float z);
     void Set(const char* name, float x, float y, float z, float w);
-
-    // Locations are looked up once per name and program; this counts the look-ups made so far.
-    unsigned long LocationLookups() const { return locationLookups; }
 
 private:
     struct CachedLocation
@@ -46,13 +47,12 @@ private:
 
     GLint Location(const char* name);
 
-    GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    GLuint program = 0;
+    GLVertexShader vertexShader;
+    GLFragmentShader fragmentShader;
+    GLProgram program;
     // In the order of first use. A frame sets the same names in the same order every time, so the
     // search starts after the previous hit and a steady-state Set costs one string comparison.
     std::vector<CachedLocation> locations;
     size_t nextGuess = 0;
-    unsigned long locationLookups = 0;
 };
 } // namespace ffglex

@@ -128,10 +128,15 @@ float TarvolkLumivale::GetFloatParameter(uint32_t index)
 
 FFResult TarvolkLumivale::ProcessOpenGL(ProcessOpenGLStruct* frame)
 {
+    // Without its GL objects (after DeInitGL) the effect can draw nothing, and any GL call would
+    // raise errors in the host's context or make objects that nothing releases.
+    if (!renderer.IsReady())
+        return FF_FAIL;
     if (frame == nullptr || frame->numInputTextures == 0 || frame->inputTextures == nullptr)
         return FF_FAIL;
     const FFGLTextureStruct* input = frame->inputTextures[0];
-    if (input == nullptr || input->Width == 0 || input->Height == 0)
+    // Texture 0 names no texture: there is no picture to draw.
+    if (input == nullptr || input->Handle == 0 || input->Width == 0 || input->Height == 0)
         return FF_FAIL;
     // A hardware texture smaller than its picture is nonsense (and would divide by zero in MaxUV).
     if (input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)

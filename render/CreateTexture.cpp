@@ -2,11 +2,11 @@
 
 namespace lumivale
 {
-GLuint CreateTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type)
+ffglex::GLTexture CreateTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                                GLenum type)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    ffglex::GLTexture texture = ffglex::GLTexture::Create();
+    glBindTexture(GL_TEXTURE_2D, texture.Name());
     // With a pixel-unpack buffer bound, a null pointer is offset 0 into that buffer, not "no data":
     // a host's small buffer would make the definition fail. Unbind it for the call, give it back after.
     GLint hostUnpackBuffer = 0;

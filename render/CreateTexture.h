@@ -1,12 +1,15 @@
 // Makes one 2D texture of one level with nearest filtering and clamped edges, no initial data.
 #pragma once
 
+#include "ffgl/FFGLObjects.h"
+
 #include <GL/glew.h>
 
 namespace lumivale
 {
 // Binds the new texture on the active unit while defining it, then binds 0 there (the unit's
 // previous binding is not restored). A pixel-unpack buffer bound by the host is left bound, and not
-// read. Returns the new name.
-GLuint CreateTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format, GLenum type);
+// read. Returns the owner of the new texture.
+ffglex::GLTexture CreateTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                                GLenum type);
 } // namespace lumivale

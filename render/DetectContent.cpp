@@ -1,6 +1,6 @@
 // Content detection: three small draws that leave the picture-holding rectangle of the input in the
 // 1 x 1 bounds texture, entirely on the GPU.
-#include "DetectionStateGuard.h"
+#include "DrawState.h"
 #include "MaskRenderer.h"
 
 #include "ffgl/FFGLScopedBindings.h"
@@ -26,7 +26,7 @@ void DrawProfile(ffglex::FFGLShader& shader, const ffglex::FFGLScreenQuad& quad,
                  int32_t stride)
 {
     AttachTarget(target);
-    glViewport(0, 0, viewportWidth, viewportHeight);
+    DetectionTargetGuard::SetViewport(viewportWidth, viewportHeight);
     ffglex::ScopedShaderBinding program(shader.GetGLID());
     ffglex::ScopedSamplerActivation unit0(0);
     ffglex::Scoped2DTextureBinding inputBinding(input);
@@ -43,27 +43,25 @@ void MaskRenderer::DetectContent(const ffgl::FFGLTextureStruct& input)
     const auto h = static_cast<int32_t>(input.Height);
     EnsureProfileTextures(w, h);
 
-    // Declared in this order so the framebuffers come back first, then viewport, blend, scissor.
-    DetectionStateGuard hostState;
-    ffglex::ScopedFBOBinding framebuffer(detectFbo, ffglex::ScopedFBOBinding::RestorePrevious);
-
-    DrawProfile(profileXShader, screenQuad, profileXTexture, w, 1, input.Handle, w, h, SampleStep(h));
-    DrawProfile(profileYShader, screenQuad, profileYTexture, 1, h, input.Handle, w, h, SampleStep(w));
+    DetectionTargetGuard hostTarget(gl.detectFbo.Name());
+    const GLuint columnsTexture = gl.profiles.x.Name(), rowsTexture = gl.profiles.y.Name();
+    DrawProfile(gl.profileXShader, gl.screenQuad, columnsTexture, w, 1, input.Handle, w, h, SampleStep(h));
+    DrawProfile(gl.profileYShader, gl.screenQuad, rowsTexture, 1, h, input.Handle, w, h, SampleStep(w));
 
     // Pass 3: a single fragment reduces both profiles to (minX, minY, maxX, maxY).
-    AttachTarget(boundsTexture);
-    glViewport(0, 0, 1, 1);
-    ffglex::ScopedShaderBinding program(boundsShader.GetGLID());
+    AttachTarget(gl.boundsTexture.Name());
+    DetectionTargetGuard::SetViewport(1, 1);
+    ffglex::ScopedShaderBinding program(gl.boundsShader.GetGLID());
     {
         ffglex::ScopedSamplerActivation unit0(0);
-        ffglex::Scoped2DTextureBinding columns(profileXTexture);
+        ffglex::Scoped2DTextureBinding columns(columnsTexture);
         {
             ffglex::ScopedSamplerActivation unit1(1);
-            ffglex::Scoped2DTextureBinding rows(profileYTexture);
-            boundsShader.Set("ProfileX", 0);
-            boundsShader.Set("ProfileY", 1);
-            boundsShader.Set("TexSize", static_cast<float>(w), static_cast<float>(h));
-            screenQuad.Draw();
+            ffglex::Scoped2DTextureBinding rows(rowsTexture);
+            gl.boundsShader.Set("ProfileX", 0);
+            gl.boundsShader.Set("ProfileY", 1);
+            gl.boundsShader.Set("TexSize", static_cast<float>(w), static_cast<float>(h));
+            gl.screenQuad.Draw();
         }
     }
 }

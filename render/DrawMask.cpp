@@ -1,5 +1,6 @@
 // The mask pass: the input drawn through the soft mask into whatever framebuffer the host bound,
 // under the host's viewport and blend state.
+#include "DrawState.h"
 #include "MaskRenderer.h"
 
 #include "ffgl/FFGLScopedBindings.h"
@@ -8,7 +9,7 @@ namespace lumivale
 {
 void MaskRenderer::SetMaskUniforms(const ffgl::FFGLTextureStruct& input, const MaskUniforms& u)
 {
-    ffglex::FFGLShader& s = maskShader;
+    ffglex::FFGLShader& s = gl.maskShader;
     s.Set("InputTexture", 0);
     s.Set("MaxUV", static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),
           static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
@@ -42,16 +43,17 @@ void MaskRenderer::SetMaskUniforms(const ffgl::FFGLTextureStruct& input, const M
 
 void MaskRenderer::DrawMask(const ffgl::FFGLTextureStruct& input, const MaskUniforms& uniforms)
 {
+    SetDrawDefaults(gl.maxClipDistances); // for the detection passes and the mask pass alike
     if (uniforms.FitContent != 0)
         DetectContent(input);
 
     // Scopes unwind in reverse: unit 1 texture, unit 0 active, unit 0 texture, unit 0, program 0.
-    ffglex::ScopedShaderBinding program(maskShader.GetGLID());
+    ffglex::ScopedShaderBinding program(gl.maskShader.GetGLID());
     ffglex::ScopedSamplerActivation unit0(0);
     ffglex::Scoped2DTextureBinding inputBinding(input.Handle);
     SetMaskUniforms(input, uniforms);
     ffglex::ScopedSamplerActivation unit1(1);
-    ffglex::Scoped2DTextureBinding boundsBinding(boundsTexture);
-    screenQuad.Draw();
+    ffglex::Scoped2DTextureBinding boundsBinding(gl.boundsTexture.Name());
+    gl.screenQuad.Draw();
 }
 } // namespace lumivale

@@ -4,6 +4,8 @@
 #include "CreateTexture.h"
 #include "ShaderSources.h"
 
+#include <utility>
+
 namespace lumivale
 {
 ProgramSources EmbeddedProgramSources()
@@ -17,64 +19,46 @@ MaskRenderer::MaskRenderer(const ProgramSources& sources) : sources(sources) {}
 
 bool MaskRenderer::CreateGLResources()
 {
-    // Stops at the first failure; later steps do not run.
-    const bool built = maskShader.Compile(sources.vertex, sources.mask) &&
-                       profileXShader.Compile(sources.vertex, sources.profileX) &&
-                       profileYShader.Compile(sources.vertex, sources.profileY) &&
-                       boundsShader.Compile(sources.vertex, sources.bounds) && screenQuad.Initialise();
+    // Built aside and kept only when complete; on a failure the partly built set is released.
+    GLResources made;
+    bool built = false;
+    try
+    {
+        // Stops at the first failure; later steps do not run.
+        built = made.maskShader.Compile(sources.vertex, sources.mask) &&
+                made.profileXShader.Compile(sources.vertex, sources.profileX) &&
+                made.profileYShader.Compile(sources.vertex, sources.profileY) &&
+                made.boundsShader.Compile(sources.vertex, sources.bounds) && made.screenQuad.Initialise();
+    }
+    catch (...)
+    {
+        made = GLResources(); // a failed allocation: nothing made may outlive the attempt
+        throw;
+    }
     if (!built)
     {
-        ReleaseGLResources();
+        made = GLResources();
         return false;
     }
-    glGenFramebuffers(1, &detectFbo);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    boundsTexture = CreateTexture(GL_RGBA32F, 1, 1, GL_RGBA, GL_FLOAT);
+    made.detectFbo = ffglex::GLFramebuffer::Create();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &made.maxTextureSize);
+    glGetIntegerv(GL_MAX_CLIP_DISTANCES, &made.maxClipDistances);
+    made.boundsTexture = CreateTexture(GL_RGBA32F, 1, 1, GL_RGBA, GL_FLOAT);
+    gl = std::move(made);
     return true;
 }
 
 void MaskRenderer::ReleaseGLResources()
 {
-    ReleaseProfileTextures();
-    if (boundsTexture != 0)
-        glDeleteTextures(1, &boundsTexture);
-    boundsTexture = 0;
-    if (detectFbo != 0)
-        glDeleteFramebuffers(1, &detectFbo);
-    detectFbo = 0;
-    maskShader.FreeGLResources();
-    profileXShader.FreeGLResources();
-    profileYShader.FreeGLResources();
-    boundsShader.FreeGLResources();
-    screenQuad.Release();
+    gl = GLResources();
 }
 
 void MaskRenderer::EnsureProfileTextures(int32_t width, int32_t height)
 {
-    if (profileXTexture != 0 && width == profileWidth && height == profileHeight)
+    if (gl.profiles.x && width == gl.profiles.width && height == gl.profiles.height)
         return;
-    ReleaseProfileTextures();
-    profileXTexture = CreateTexture(GL_R8, width, 1, GL_RED, GL_UNSIGNED_BYTE);
-    profileYTexture = CreateTexture(GL_R8, 1, height, GL_RED, GL_UNSIGNED_BYTE);
-    profileWidth = width;
-    profileHeight = height;
-}
-
-void MaskRenderer::ReleaseProfileTextures()
-{
-    if (profileXTexture != 0)
-        glDeleteTextures(1, &profileXTexture);
-    if (profileYTexture != 0)
-        glDeleteTextures(1, &profileYTexture);
-    profileXTexture = 0;
-    profileYTexture = 0;
-    profileWidth = 0;
-    profileHeight = 0;
-}
-
-unsigned long MaskRenderer::UniformLocationLookups() const
-{
-    return maskShader.LocationLookups() + profileXShader.LocationLookups() +
-           profileYShader.LocationLookups() + boundsShader.LocationLookups();
+    gl.profiles = ProfileTextures(); // the old ones go before the new ones are made
+    gl.profiles = ProfileTextures{CreateTexture(GL_R8, width, 1, GL_RED, GL_UNSIGNED_BYTE),
+                                  CreateTexture(GL_R8, 1, height, GL_RED, GL_UNSIGNED_BYTE), width, height};
 }
 } // namespace lumivale

@@ -38,49 +38,64 @@ public:
     bool CreateGLResources();
     // Deletes every GL object; safe in any state and more than once.
     void ReleaseGLResources();
+    // True between a successful CreateGLResources and the next release: only then may it draw.
+    bool IsReady() const { return gl.maskShader.GetGLID() != 0; }
 
     // Makes the profile textures match a visible input size; re-creates them only when it changes.
     void EnsureProfileTextures(int32_t width, int32_t height);
-    void ReleaseProfileTextures();
 
-    // Measures the content rectangle of the input into boundsTexture. Saves and restores the host's
-    // draw and read framebuffers, viewport, blend and scissor enables; leaves program 0, unit 0
-    // active and no 2D texture on units 0 and 1.
+    // Measures the content rectangle of the input into the bounds texture. Saves and restores the
+    // host's draw and read framebuffers, viewport, blend and scissor enables and colour-write mask
+    // (index 0 of each); leaves program 0, unit 0 active and no 2D texture on units 0 and 1.
     void DetectContent(const ffgl::FFGLTextureStruct& input);
-    // Draws the input through the mask into the bound framebuffer (detection first when FitContent).
+    // Draws the input through the mask into the bound framebuffer (detection first when
+    // FitContent), after setting the draw state of DrawState.h. Only on a ready renderer.
     void DrawMask(const ffgl::FFGLTextureStruct& input, const MaskUniforms& uniforms);
 
-    // Read-only views for tests and diagnostics.
-    const ffglex::FFGLShader& MaskShader() const { return maskShader; }
-    const ffglex::FFGLShader& ProfileXShader() const { return profileXShader; }
-    const ffglex::FFGLShader& ProfileYShader() const { return profileYShader; }
-    const ffglex::FFGLShader& BoundsShader() const { return boundsShader; }
-    const ffglex::FFGLScreenQuad& ScreenQuad() const { return screenQuad; }
-    GLuint DetectFbo() const { return detectFbo; }
-    GLuint ProfileXTexture() const { return profileXTexture; }
-    GLuint ProfileYTexture() const { return profileYTexture; }
-    GLuint BoundsTexture() const { return boundsTexture; }
-    int32_t ProfileWidth() const { return profileWidth; }
-    int32_t ProfileHeight() const { return profileHeight; }
-    // GL_MAX_TEXTURE_SIZE as read by CreateGLResources; 0 before.
-    int32_t MaxTextureSize() const { return maxTextureSize; }
-    unsigned long UniformLocationLookups() const;
+    // Read-only views for tests.
+    const ffglex::FFGLShader& MaskShader() const { return gl.maskShader; }
+    const ffglex::FFGLShader& ProfileXShader() const { return gl.profileXShader; }
+    const ffglex::FFGLShader& ProfileYShader() const { return gl.profileYShader; }
+    const ffglex::FFGLShader& BoundsShader() const { return gl.boundsShader; }
+    const ffglex::FFGLScreenQuad& ScreenQuad() const { return gl.screenQuad; }
+    GLuint DetectFbo() const { return gl.detectFbo.Name(); }
+    GLuint ProfileXTexture() const { return gl.profiles.x.Name(); }
+    GLuint ProfileYTexture() const { return gl.profiles.y.Name(); }
+    GLuint BoundsTexture() const { return gl.boundsTexture.Name(); }
+    int32_t ProfileWidth() const { return gl.profiles.width; }
+    int32_t ProfileHeight() const { return gl.profiles.height; }
+    // GL_MAX_TEXTURE_SIZE as read by CreateGLResources; 0 when not ready.
+    int32_t MaxTextureSize() const { return gl.maxTextureSize; }
 
 private:
     void SetMaskUniforms(const ffgl::FFGLTextureStruct& input, const MaskUniforms& uniforms);
 
+    // The column and row profiles, made for one visible input size (all empty and 0 = none).
+    struct ProfileTextures
+    {
+        ffglex::GLTexture x;
+        ffglex::GLTexture y;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
+    // Every GL object of the renderer, and what was read from the context with them. Each member
+    // owns what it holds, so `gl = {}` releases all of it: no list of names to keep up to date.
+    struct GLResources
+    {
+        ffglex::FFGLShader maskShader;
+        ffglex::FFGLShader profileXShader;
+        ffglex::FFGLShader profileYShader;
+        ffglex::FFGLShader boundsShader;
+        ffglex::FFGLScreenQuad screenQuad;
+        ffglex::GLFramebuffer detectFbo;
+        ffglex::GLTexture boundsTexture;
+        ProfileTextures profiles;
+        GLint maxTextureSize = 0;
+        GLint maxClipDistances = 0;
+    };
+
     ProgramSources sources;
-    ffglex::FFGLShader maskShader;
-    ffglex::FFGLShader profileXShader;
-    ffglex::FFGLShader profileYShader;
-    ffglex::FFGLShader boundsShader;
-    ffglex::FFGLScreenQuad screenQuad;
-    GLuint detectFbo = 0;
-    GLuint profileXTexture = 0;
-    GLuint profileYTexture = 0;
-    GLuint boundsTexture = 0;
-    int32_t profileWidth = 0;
-    int32_t profileHeight = 0;
-    GLint maxTextureSize = 0;
+    GLResources gl;
 };
 } // namespace lumivale

@@ -1,6 +1,7 @@
 // Content detection through MaskRenderer::DetectContent: the rectangle left in the bounds texture for
 // known inputs (strided sampling, the 8-bit threshold, padding, tiny and empty pictures), and the
 // host state a run must leave behind.
+#include "FrameStateExpectation.h"
 #include "GlState.h"
 #include "GlTextures.h"
 #include "render/MaskRenderer.h"
@@ -14,6 +15,7 @@
 
 using namespace lumivale;
 using namespace lumivale::host;
+using lumivale::test::ExpectedAfterFrame;
 
 namespace
 {
@@ -184,12 +186,7 @@ TEST_F(Detection, RestoresTheHostStateAndUnbindsItsOwn)
 
         // Framebuffers, viewport, blend and scissor come back exactly; program, unit and the two
         // units' textures are reset to 0 / GL_TEXTURE0 rather than restored.
-        GlState expected = before;
-        expected.program = 0;
-        expected.activeTexture = GL_TEXTURE0;
-        expected.texture2DUnit0 = 0;
-        expected.texture2DUnit1 = 0;
-        expected.vertexArray = 0;
+        const GlState expected = ExpectedAfterFrame(before);
         EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
         EXPECT_EQ(ReadBounds(), (Bounds{5, 6, 11, 13})) << "measured while the host state was unusual";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -4,12 +4,19 @@
 // framebuffers, viewport, blend and scissor are exactly as before; program, active unit, the 2D
 // textures of units 0 and 1 and the vertex array are reset to 0 / GL_TEXTURE0. The picture lands in
 // the host's viewport, blended when the host blends, replacing every pixel when it does not.
+//
+// The state the effect's own draws depend on (culling, polygon mode, sampler objects, the colour
+// mask inside detection, ...) is set up by the effect whatever the host left: each case draws the
+// picture a plain host gets, with only the channels the host masked keeping what it had there.
 #include "FrameScene.h"
+#include "FrameStateExpectation.h"
 #include "GlState.h"
 #include "HostProgram.h"
 #include "PluginFixture.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 using namespace lumivale;
 using namespace lumivale::host;
@@ -49,6 +56,7 @@ protected:
     void TearDown() override
     {
         // Back to a plain context for the next test in this executable.
+        ResetDrawStateToDefaults();
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glBlendFunc(GL_ONE, GL_ZERO);
@@ -104,13 +112,7 @@ protected:
         ASSERT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         const GlState after = GlState::Capture();
-
-        GlState expected = before; // restored exactly: framebuffers, viewport, blend, scissor
-        expected.program = 0;      // reset, not restored
-        expected.activeTexture = GL_TEXTURE0;
-        expected.texture2DUnit0 = 0;
-        expected.texture2DUnit1 = 0;
-        expected.vertexArray = 0;
+        const GlState expected = ExpectedAfterFrame(before);
         EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
         EXPECT_NE(before.texture2DUnit1, 0u) << "the host's unit 1 texture was not in place";
     }
@@ -167,6 +169,126 @@ TEST_P(HostState, BlendingOffReplacesEveryPixelOfTheViewport)
     // Tolerance 0: every pixel of the viewport is the input's, the rest is the background.
     const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
     EXPECT_TRUE(PictureMatches("blend_off", output, Expect([](double s, double, double) { return s; }, 0)));
+}
+
+// Host state that once broke the picture, measured with "Fit To Content" on and off: culling gave
+// nothing, a sampler object with a mipmap filter an empty input and bounds, polygon mode lines, and a
+// colour mask (alpha or red off) made detection measure the wrong rectangle. With it the other state
+// a full-viewport quad depends on. The input has transparent margins and the feather is wide, so a
+// wrongly measured rectangle moves the ramp and shows.
+TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
+{
+    const Picture block = BlockPicture(kW, kH, 10, 8, 41, 37);
+    const InputTexture blockTexture = MakeInput(block);
+    void* clean = Instantiate(kW, kH);
+    for (void* which : {instance, clean})
+        SetParameters(*host, which, {{kFitToContent, GetParam() ? 1.0f : 0.0f}, {kFeather, 0.4f}});
+
+    // The clean picture: a plain host with the same viewport, so the dither is the same.
+    const RenderTarget reference = RenderTarget::Create(kTargetW, kTargetH);
+    reference.Clear(kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, reference.Framebuffer());
+    glViewport(kViewX, kViewY, kW, kH);
+    {
+        ffgl::FFGLTextureStruct texture = blockTexture.Struct();
+        ffgl::FFGLTextureStruct* inputs[] = {&texture};
+        ffgl::ProcessOpenGLStruct frame{1, inputs, reference.Framebuffer()};
+        ASSERT_TRUE(host->ProcessOpenGL(clean, &frame).Succeeded());
+    }
+    const Picture cleanPicture{kTargetW, kTargetH, reference.ReadRgba8()};
+
+    GLuint mipmapSampler = 0;
+    glGenSamplers(1, &mipmapSampler);
+    glSamplerParameteri(mipmapSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    struct Case
+    {
+        const char* name;
+        void (*enter)(GLuint sampler);
+        bool colourMask[4];
+    };
+    const Case cases[] = {
+        {"back faces culled, counter-clockwise front", [](GLuint)
+         {
+             glEnable(GL_CULL_FACE);
+             glCullFace(GL_BACK);
+             glFrontFace(GL_CCW);
+         },
+         {true, true, true, true}},
+        {"front faces culled, clockwise front", [](GLuint)
+         {
+             glEnable(GL_CULL_FACE);
+             glCullFace(GL_FRONT);
+             glFrontFace(GL_CW);
+         },
+         {true, true, true, true}},
+        {"sampler with a mipmap filter on units 0 and 1", [](GLuint sampler)
+         {
+             glBindSampler(0, sampler);
+             glBindSampler(1, sampler);
+         },
+         {true, true, true, true}},
+        {"polygon mode lines", [](GLuint) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }, {true, true, true, true}},
+        {"colour writes without alpha", [](GLuint) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE); },
+         {true, true, true, false}},
+        {"colour writes without red", [](GLuint) { glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE); },
+         {false, true, true, true}},
+        {"rasterizer discard", [](GLuint) { glEnable(GL_RASTERIZER_DISCARD); }, {true, true, true, true}},
+        {"logic op XOR", [](GLuint)
+         {
+             glEnable(GL_COLOR_LOGIC_OP);
+             glLogicOp(GL_XOR);
+         },
+         {true, true, true, true}},
+        {"depth and stencil tests that never pass", [](GLuint)
+         {
+             glEnable(GL_DEPTH_TEST);
+             glDepthFunc(GL_NEVER);
+             glEnable(GL_STENCIL_TEST);
+             glStencilFunc(GL_NEVER, 0, 0xFF);
+         },
+         {true, true, true, true}},
+        {"clip distances 0 and 7 enabled", [](GLuint)
+         {
+             glEnable(GL_CLIP_DISTANCE0);
+             glEnable(GL_CLIP_DISTANCE0 + 7);
+         },
+         {true, true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EnterAsHost(false);
+        ffgl::FFGLTextureStruct texture = blockTexture.Struct();
+        ffgl::FFGLTextureStruct* inputs[] = {&texture};
+        ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
+        c.enter(mipmapSampler);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        const GlState before = GlState::Capture();
+        const DrawState drawBefore = DrawState::Capture();
+        ASSERT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const GlState after = GlState::Capture();
+        const DrawState drawAfter = DrawState::Capture();
+        EXPECT_EQ(after, ExpectedAfterFrame(before)) << after.DescribeDifferences(ExpectedAfterFrame(before));
+        EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
+            << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
+        ResetDrawStateToDefaults();
+
+        // The clean picture in the viewport, but the background in every channel the host masked.
+        ExpectedPicture expected = ExpectedPicture::WithTolerance(cleanPicture, 0);
+        for (uint32_t y = 0; y < kTargetH; ++y)
+            for (uint32_t x = 0; x < kTargetW; ++x)
+                for (int ch = 0; ch < 4; ++ch)
+                    if (!c.colourMask[ch])
+                        expected.picture.At(x, y)[ch] = kBackground[ch];
+        std::string scene = c.name;
+        for (char& ch : scene)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        EXPECT_TRUE(PictureMatches(scene, Picture{kTargetW, kTargetH, target.ReadRgba8()}, expected));
+    }
+    glDeleteSamplers(1, &mipmapSampler);
 }
 
 INSTANTIATE_TEST_SUITE_P(FitToContent, HostState, testing::Bool(),

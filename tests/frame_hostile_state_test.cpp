@@ -1,24 +1,26 @@
 // Frames entered with hostile GL state drawn at random, many frames in a row: blending with unusual
-// factors, equations and a constant colour; a scissor box; a depth test that passes, with or without
-// depth writes; a viewport offset; a separate read framebuffer; the host's textures on units 0 to 3
-// and another unit active; a program, a vertex array with an element buffer, an array buffer, a
-// uniform buffer and a small pixel-unpack buffer bound; odd unpack alignments; a GL error pending.
+// factors, equations and a constant colour; a scissor box; a viewport offset; a separate read
+// framebuffer; the host's textures on units 0 to 3 and another unit active; a program, a vertex array
+// with an element buffer, an array buffer, a uniform buffer and a small pixel-unpack buffer bound;
+// odd unpack alignments; a GL error pending. Then every piece of state a full-viewport quad depends
+// on (render/DrawState.h, docs/robustness.md): face culling of either winding, polygon modes, rasterizer
+// discard, logic ops, depth and stencil tests that pass or fail, clip distances, the multisample
+// coverage switches, sampler objects with a mipmap filter on units 0 and 1, a colour-write mask; and
+// the state left to the host: sRGB writes, provoking vertex, primitive restart, polygon offset, depth
+// clamp, a program pipeline, and index 1 of the viewport, scissor, blend and colour-mask state.
 // "Fit To Content" goes on and off and the input size changes now and then, so the detection
 // textures are made again under that state.
 //
-// After every frame: each piece of state is what the effect promises (restored, or reset to 0 /
-// GL_TEXTURE0), a pending error is still pending and no new one was raised, and the target holds the
-// effect's clean picture combined with the background by the host's blend state, inside viewport and
-// scissor box only, the background exactly everywhere else.
-//
-// Left out of the mix: state the effect never touches but that its own detection and mask draws
-// depend on. A colour write mask without alpha or red, face culling of back faces (the quad winds
-// clockwise) and a host sampler object on unit 0 or 1 each give a wrong picture, so they are not
-// hostile state the effect copes with.
+// After every frame: each piece of state is what the effect promises (restored, reset to 0 /
+// GL_TEXTURE0, or set to GL's default for its draws), a pending error is still pending and no new one
+// was raised, and the target holds the effect's clean picture combined with the background by the
+// host's blend state, inside viewport and scissor box only, with the channels the host masked and
+// everything outside the background, exactly.
 //
 // The draws are seeded: LUMIVALE_HOSTILE_SEED picks another seed, LUMIVALE_HOSTILE_FRAMES another
 // number of frames (a long run). The seed in use is printed, so a failure can be replayed.
 #include "FrameScene.h"
+#include "FrameStateExpectation.h"
 #include "GlState.h"
 #include "HostProgram.h"
 #include "PluginFixture.h"
@@ -73,7 +75,7 @@ private:
 // The driver compiles a variant of a program for every blend and depth state it is drawn under, so
 // the frames draw from a fixed list of states rather than from every combination: among them every
 // blend factor (the constant ones with a random glBlendColor), every equation for colour and alpha,
-// and depth tests that pass (the quad lies at depth 0.5) with writes on and off.
+// and depth tests that pass or fail (the quad lies at depth 0.5) with writes on and off.
 struct BlendState
 {
     GLenum factors[4]; // source and destination colour, source and destination alpha
@@ -98,15 +100,25 @@ const std::array<BlendState, 11> kBlendStates = {{
      {GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT}},
 }};
 
-// A depth function, the value the depth buffer is cleared to so that the quad passes, and writes.
+// A depth function, the value the depth buffer is cleared to, and writes. The last two would fail
+// the quad: the effect's draws run without the depth test.
 struct DepthState
 {
     GLenum function;
     double clear;
     bool writes;
 };
-const std::array<DepthState, 3> kDepthStates = {
-    {{GL_LESS, 1.0, true}, {GL_ALWAYS, 0.25, false}, {GL_GREATER, 0.0, true}}};
+const std::array<DepthState, 5> kDepthStates = {{{GL_LESS, 1.0, true},
+                                                 {GL_ALWAYS, 0.25, false},
+                                                 {GL_GREATER, 0.0, true},
+                                                 {GL_NEVER, 1.0, true},
+                                                 {GL_LESS, 0.0, false}}};
+// Stencil functions against a buffer cleared to 0 with reference 1: the first two fail everywhere.
+const std::array<GLenum, 3> kStencilFunctions = {GL_NEVER, GL_EQUAL, GL_ALWAYS};
+const std::array<GLenum, 5> kLogicOps = {GL_XOR, GL_CLEAR, GL_SET, GL_INVERT, GL_COPY_INVERTED};
+const std::array<GLenum, 3> kCullFaces = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
+const std::array<GLenum, 2> kFrontFaces = {GL_CCW, GL_CW};
+const std::array<GLenum, 2> kPolygonModes = {GL_LINE, GL_POINT};
 
 const std::array<GLenum, 3> kPendingErrors = {GL_INVALID_ENUM, GL_INVALID_VALUE, GL_INVALID_OPERATION};
 
@@ -225,6 +237,10 @@ struct Coverage
     uint32_t frames = 0, fitOn = 0, recreated = 0, recreatedUnderUnpackBuffer = 0, blend = 0, scissor = 0,
              depth = 0, pendingError = 0, otherReadFramebuffer = 0, activeUnitAbove1 = 0, program = 0,
              vertexArray = 0, unpackBuffer = 0, uniformBuffer = 0;
+    // The draw state, each with "Fit To Content" on (the detection passes meet it too).
+    uint32_t cull = 0, polygonMode = 0, discard = 0, logicOp = 0, failingDepth = 0, stencil = 0, clip = 0,
+             multisample = 0, sampler = 0, colourMask = 0, leftToHost = 0, indexed = 0;
+    uint32_t cullFit = 0, polygonModeFit = 0, samplerFit = 0, colourMaskFit = 0, indexedFit = 0;
 
     std::string Describe() const
     {
@@ -234,7 +250,13 @@ struct Coverage
             << ", scissor " << scissor << ", depth test " << depth << ", pending error " << pendingError
             << ", other read framebuffer " << otherReadFramebuffer << ", unit above 1 active "
             << activeUnitAbove1 << ", host program " << program << ", host vertex array " << vertexArray
-            << ", pixel-unpack buffer " << unpackBuffer << ", uniform buffer " << uniformBuffer;
+            << ", pixel-unpack buffer " << unpackBuffer << ", uniform buffer " << uniformBuffer << "; culling "
+            << cull << " (fit on " << cullFit << "), polygon mode " << polygonMode << " (" << polygonModeFit
+            << "), discard " << discard << ", logic op " << logicOp << ", failing depth test " << failingDepth
+            << ", stencil test " << stencil << ", clip distances " << clip << ", multisample switches "
+            << multisample << ", mipmap samplers " << sampler << " (" << samplerFit << "), colour mask "
+            << colourMask << " (" << colourMaskFit << "), state left to the host " << leftToHost
+            << ", index 1 state " << indexed << " (" << indexedFit << ")";
         return out.str();
     }
 };
@@ -291,6 +313,12 @@ protected:
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer);
         glBufferData(GL_PIXEL_UNPACK_BUFFER, kUnpackBufferBytes, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        // A sampler that makes every single-level texture incomplete, and an empty program pipeline.
+        glGenSamplers(1, &mipmapSampler);
+        glSamplerParameteri(mipmapSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glGenProgramPipelines(1, &hostPipeline);
+        glBindProgramPipeline(hostPipeline);
+        glBindProgramPipeline(0);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setting up the host's objects";
     }
 
@@ -302,6 +330,8 @@ protected:
         const GLuint buffers[4] = {hostArrayBuffer, hostElementBuffer, hostUniformBuffer, hostUnpackBuffer};
         glDeleteBuffers(4, buffers);
         glDeleteRenderbuffers(1, &depthBuffer);
+        glDeleteSamplers(1, &mipmapSampler);
+        glDeleteProgramPipelines(1, &hostPipeline);
         PluginFixture::TearDown();
     }
 
@@ -315,6 +345,9 @@ protected:
     // Everything a hostile frame may change, back to GL's defaults.
     static void BackToPlainState()
     {
+        ResetDrawStateToDefaults();
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        glDepthRange(0.0, 1.0);
         glDisable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
         glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
@@ -369,7 +402,7 @@ protected:
     std::array<InputTexture, 4> hostTextures;
     std::vector<HostInput> inputs;
     GLuint hostProgram = 0, hostVertexArray = 0, hostArrayBuffer = 0, hostElementBuffer = 0,
-           hostUniformBuffer = 0, hostUnpackBuffer = 0;
+           hostUniformBuffer = 0, hostUnpackBuffer = 0, mipmapSampler = 0, hostPipeline = 0;
 };
 
 // The hostile pieces of one frame, as drawn.
@@ -386,6 +419,24 @@ struct HostilePieces
     GLuint units[4]; // index into hostTextures + 1, 0 = none
     GLenum activeUnit;
     GLenum pendingError; // GL_NO_ERROR = none
+    // The state the effect's draws depend on.
+    bool cull, polygonMode, discard, logicOp, stencil, alphaToCoverage, alphaToOne, sampleCoverage, sampleMask,
+        samplerUnit0, samplerUnit1;
+    GLenum cullFace, frontFace, polygonModeValue, logicOpValue, stencilFunction;
+    uint8_t clipDistances; // bit i: GL_CLIP_DISTANCE0 + i
+    bool colourMask[4];
+    // Left to the host.
+    bool srgb, provokingFirst, primitiveRestart, polygonOffset, depthClamp, pipeline;
+    // Index 1 of the indexed state.
+    bool indexed, blend1, scissor1;
+    Box viewport1, scissor1Box;
+    bool colourMask1[4];
+
+    bool AnyDrawState() const
+    {
+        return cull || polygonMode || discard || logicOp || stencil || clipDistances != 0 || samplerUnit0 ||
+               samplerUnit1 || !colourMask[0] || !colourMask[1] || !colourMask[2] || !colourMask[3];
+    }
 
     static HostilePieces Drawn(Draw& draw, bool everything)
     {
@@ -417,6 +468,42 @@ struct HostilePieces
             unit = everything ? 1 + draw.Below(4) : draw.Below(5);
         p.activeUnit = GL_TEXTURE0 + draw.Below(8);
         p.pendingError = everything || draw.Chance(30) ? draw.From(kPendingErrors) : GL_NO_ERROR;
+
+        p.cull = everything || draw.Chance(20);
+        p.cullFace = draw.From(kCullFaces);
+        p.frontFace = draw.From(kFrontFaces);
+        p.polygonMode = everything || draw.Chance(15);
+        p.polygonModeValue = draw.From(kPolygonModes);
+        p.discard = everything || draw.Chance(10);
+        p.logicOp = everything || draw.Chance(10);
+        p.logicOpValue = draw.From(kLogicOps);
+        p.stencil = everything || draw.Chance(20);
+        p.stencilFunction = draw.From(kStencilFunctions);
+        p.clipDistances = everything || draw.Chance(15) ? static_cast<uint8_t>(1 + draw.Below(255)) : 0;
+        p.alphaToCoverage = everything || draw.Chance(10);
+        p.alphaToOne = everything || draw.Chance(10);
+        p.sampleCoverage = everything || draw.Chance(10);
+        p.sampleMask = everything || draw.Chance(10);
+        p.samplerUnit0 = everything || draw.Chance(15);
+        p.samplerUnit1 = everything || draw.Chance(15);
+        const bool masked = everything || draw.Chance(25);
+        for (bool& c : p.colourMask)
+            c = !masked || draw.Chance(60);
+        p.srgb = everything || draw.Chance(15);
+        p.provokingFirst = everything || draw.Chance(15);
+        p.primitiveRestart = everything || draw.Chance(15);
+        p.polygonOffset = everything || draw.Chance(15);
+        p.depthClamp = everything || draw.Chance(15);
+        p.pipeline = !p.program && draw.Chance(30); // a pipeline counts only without a program
+        p.indexed = everything || draw.Chance(30);
+        p.blend1 = draw.Chance(50) != p.blend; // index 1 differs from index 0 half the time
+        p.scissor1 = draw.Chance(50) != p.scissorTest;
+        p.viewport1 = {static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
+                       1 + static_cast<int32_t>(draw.Below(kTargetW)), 1 + static_cast<int32_t>(draw.Below(kTargetH))};
+        p.scissor1Box = {static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
+                         static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH))};
+        for (bool& c : p.colourMask1)
+            c = draw.Chance(50);
         return p;
     }
 
@@ -434,6 +521,27 @@ struct HostilePieces
             out << "; depth 0x" << std::hex << depth.function << std::dec << (depth.writes ? " writes" : "");
         out << "; active unit " << activeUnit - GL_TEXTURE0 << "; error 0x" << std::hex << pendingError
             << std::dec << (unpackBuffer ? "; unpack buffer" : "");
+        out << std::hex;
+        if (cull)
+            out << "; cull 0x" << cullFace << " front 0x" << frontFace;
+        if (polygonMode)
+            out << "; polygon mode 0x" << polygonModeValue;
+        if (discard)
+            out << "; rasterizer discard";
+        if (logicOp)
+            out << "; logic op 0x" << logicOpValue;
+        if (stencil)
+            out << "; stencil 0x" << stencilFunction;
+        if (clipDistances != 0)
+            out << "; clip distances 0x" << int(clipDistances);
+        out << std::dec;
+        if (alphaToCoverage || alphaToOne || sampleCoverage || sampleMask)
+            out << "; multisample switches " << alphaToCoverage << alphaToOne << sampleCoverage << sampleMask;
+        if (samplerUnit0 || samplerUnit1)
+            out << "; mipmap sampler on units" << (samplerUnit0 ? " 0" : "") << (samplerUnit1 ? " 1" : "");
+        out << "; colour mask " << colourMask[0] << colourMask[1] << colourMask[2] << colourMask[3];
+        if (indexed)
+            out << "; index 1: blend " << blend1 << ", scissor " << scissor1;
         return out.str();
     }
 };
@@ -506,11 +614,51 @@ TEST_F(HostileState, RandomHostStateOverManyFrames)
         glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer : 0);
         glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer : 0);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, p.unpackBuffer ? hostUnpackBuffer : 0);
+
+        // Index 1 first: the plain calls below set every index, glViewport and glScissor included.
+        if (p.indexed)
+        {
+            glViewportIndexedf(1, static_cast<float>(p.viewport1.x), static_cast<float>(p.viewport1.y),
+                               static_cast<float>(p.viewport1.w), static_cast<float>(p.viewport1.h));
+            glScissorIndexed(1, p.scissor1Box.x, p.scissor1Box.y, p.scissor1Box.w, p.scissor1Box.h);
+            (p.blend1 ? glEnablei : glDisablei)(GL_BLEND, 1);
+            (p.scissor1 ? glEnablei : glDisablei)(GL_SCISSOR_TEST, 1);
+            glColorMaski(1, p.colourMask1[0], p.colourMask1[1], p.colourMask1[2], p.colourMask1[3]);
+        }
+        glColorMaski(0, p.colourMask[0], p.colourMask[1], p.colourMask[2], p.colourMask[3]);
+        (p.cull ? glEnable : glDisable)(GL_CULL_FACE);
+        glCullFace(p.cullFace);
+        glFrontFace(p.frontFace);
+        glPolygonMode(GL_FRONT_AND_BACK, p.polygonMode ? p.polygonModeValue : GL_FILL);
+        (p.discard ? glEnable : glDisable)(GL_RASTERIZER_DISCARD);
+        (p.logicOp ? glEnable : glDisable)(GL_COLOR_LOGIC_OP);
+        glLogicOp(p.logicOpValue);
+        (p.stencil ? glEnable : glDisable)(GL_STENCIL_TEST);
+        glStencilFunc(p.stencilFunction, 1, ~0u);
+        for (GLenum i = 0; i < 8; ++i)
+            ((p.clipDistances >> i & 1) != 0 ? glEnable : glDisable)(GL_CLIP_DISTANCE0 + i);
+        (p.alphaToCoverage ? glEnable : glDisable)(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        (p.alphaToOne ? glEnable : glDisable)(GL_SAMPLE_ALPHA_TO_ONE);
+        (p.sampleCoverage ? glEnable : glDisable)(GL_SAMPLE_COVERAGE);
+        glSampleCoverage(0.0f, GL_FALSE);
+        (p.sampleMask ? glEnable : glDisable)(GL_SAMPLE_MASK);
+        glSampleMaski(0, 0);
+        glBindSampler(0, p.samplerUnit0 ? mipmapSampler : 0);
+        glBindSampler(1, p.samplerUnit1 ? mipmapSampler : 0);
+        (p.srgb ? glEnable : glDisable)(GL_FRAMEBUFFER_SRGB);
+        glProvokingVertex(p.provokingFirst ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
+        (p.primitiveRestart ? glEnable : glDisable)(GL_PRIMITIVE_RESTART);
+        (p.polygonOffset ? glEnable : glDisable)(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(p.polygonOffset ? 4.0f : 0.0f, p.polygonOffset ? 64.0f : 0.0f);
+        (p.depthClamp ? glEnable : glDisable)(GL_DEPTH_CLAMP);
+        glDepthRange(p.depthClamp ? 0.9 : 0.0, p.depthClamp ? 0.1 : 1.0);
+        glBindProgramPipeline(p.pipeline ? hostPipeline : 0);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "making the host's state";
         if (p.pendingError != GL_NO_ERROR)
             RaiseError(p.pendingError);
 
         const GlState before = GlState::Capture();
+        const DrawState drawBefore = DrawState::Capture();
         ffgl::FFGLTextureStruct texture = input.texture.Struct();
         ffgl::FFGLTextureStruct* list[] = {&texture};
         ffgl::ProcessOpenGLStruct frame{1, list, target.Framebuffer()};
@@ -530,18 +678,15 @@ TEST_F(HostileState, RandomHostStateOverManyFrames)
             measuredH = input.height;
         }
         const GlState after = GlState::Capture();
-        GlState expected = before; // everything else restored, or never touched
-        expected.program = 0;
-        expected.activeTexture = GL_TEXTURE0;
-        expected.texture2DUnit0 = 0;
-        expected.texture2DUnit1 = 0;
+        const DrawState drawAfter = DrawState::Capture();
+        GlState expected = ExpectedAfterFrame(before); // everything else restored, or never touched
         if (recreated && p.activeUnit == GL_TEXTURE2)
             expected.texture2DUnit2 = 0;
         if (recreated && p.activeUnit == GL_TEXTURE3)
             expected.texture2DUnit3 = 0;
-        expected.vertexArray = 0;
-        expected.elementArrayBuffer = 0; // it belongs to the vertex array, which is unbound
         EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
+        const DrawState expectedDraw = ExpectedAfterFrame(drawBefore);
+        EXPECT_TRUE(drawAfter == expectedDraw) << drawAfter.DescribeDifferences(expectedDraw);
         // The host's vertex array still holds its element buffer.
         glBindVertexArray(hostVertexArray);
         EXPECT_EQ(GlState::Capture().elementArrayBuffer, hostElementBuffer) << "the host's vertex array";
@@ -567,6 +712,9 @@ TEST_F(HostileState, RandomHostStateOverManyFrames)
                         Blend(before, s, p.background, e);
                     else
                         std::copy(s, s + 4, e);
+                    for (int c = 0; c < 4; ++c)
+                        if (!p.colourMask[c])
+                            e[c] = p.background[c]; // the host's mask on its own framebuffer
                     expectedPicture.tolerance[static_cast<size_t>(y) * kTargetW + x] =
                         p.blend ? kBlendCodes : 0;
                 }
@@ -600,6 +748,25 @@ TEST_F(HostileState, RandomHostStateOverManyFrames)
         coverage.vertexArray += p.vertexArray;
         coverage.unpackBuffer += p.unpackBuffer;
         coverage.uniformBuffer += p.uniformBuffer;
+        const bool masked = !p.colourMask[0] || !p.colourMask[1] || !p.colourMask[2] || !p.colourMask[3];
+        coverage.cull += p.cull;
+        coverage.polygonMode += p.polygonMode;
+        coverage.discard += p.discard;
+        coverage.logicOp += p.logicOp;
+        coverage.failingDepth += p.depthTest && (p.depth.function == GL_NEVER || p.depth.clear == 0.0);
+        coverage.stencil += p.stencil;
+        coverage.clip += p.clipDistances != 0;
+        coverage.multisample += p.alphaToCoverage || p.alphaToOne || p.sampleCoverage || p.sampleMask;
+        coverage.sampler += p.samplerUnit0 || p.samplerUnit1;
+        coverage.colourMask += masked;
+        coverage.leftToHost += p.srgb || p.provokingFirst || p.primitiveRestart || p.polygonOffset ||
+                               p.depthClamp || p.pipeline;
+        coverage.indexed += p.indexed;
+        coverage.cullFit += p.cull && fit;
+        coverage.polygonModeFit += p.polygonMode && fit;
+        coverage.samplerFit += (p.samplerUnit0 || p.samplerUnit1) && fit;
+        coverage.colourMaskFit += masked && fit;
+        coverage.indexedFit += p.indexed && fit;
         BackToPlainState();
     }
     std::cout << "hostile state: " << coverage.Describe() << std::endl;
@@ -608,6 +775,10 @@ TEST_F(HostileState, RandomHostStateOverManyFrames)
     if (frames >= kDefaultFrames)
     {
         EXPECT_GT(coverage.recreatedUnderUnpackBuffer, 0u) << coverage.Describe();
+        // And every piece of draw state alone (not only in the every-piece frames), with detection.
+        for (const uint32_t count : {coverage.cullFit, coverage.polygonModeFit, coverage.samplerFit,
+                                     coverage.colourMaskFit, coverage.indexedFit})
+            EXPECT_GT(count, frames / 10) << coverage.Describe();
     }
 }
 

@@ -1,0 +1,62 @@
+#include "DrawState.h"
+
+namespace lumivale
+{
+void SetDrawDefaults(GLint maxClipDistances)
+{
+    // Culling or a line/point polygon mode would drop or hollow out the quad; discard, depth,
+    // stencil and logic op would drop or alter its fragments. Turning the depth test off also keeps
+    // the quad's depth out of a host's depth buffer.
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_COLOR_LOGIC_OP);
+    // The vertex stage writes no clip distance; an enabled one would clip with undefined values.
+    for (GLint i = 0; i < maxClipDistances; ++i)
+        glDisable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
+    // On a multisampled host framebuffer these turn the mask's alpha into coverage or drop samples.
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glDisable(GL_SAMPLE_ALPHA_TO_ONE);
+    glDisable(GL_SAMPLE_COVERAGE);
+    glDisable(GL_SAMPLE_MASK);
+    // A sampler object overrides the filtering and wrapping of the textures on its unit: a mipmap
+    // filter makes our single-level textures incomplete, so they read as zero.
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
+}
+
+DetectionTargetGuard::DetectionTargetGuard(GLuint framebuffer)
+{
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &lastDrawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lastReadFramebuffer);
+    glGetFloati_v(GL_VIEWPORT, 0, lastViewport);
+    lastBlendEnabled = glIsEnabledi(GL_BLEND, 0);
+    lastScissorEnabled = glIsEnabledi(GL_SCISSOR_TEST, 0);
+    glGetBooleani_v(GL_COLOR_WRITEMASK, 0, lastColorMask);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisablei(GL_BLEND, 0);
+    glDisablei(GL_SCISSOR_TEST, 0);
+    // The profiles live in red, the rectangle in all four channels: a host's mask must not reach them.
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+DetectionTargetGuard::~DetectionTargetGuard()
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(lastDrawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFramebuffer));
+    glViewportIndexedf(0, lastViewport[0], lastViewport[1], lastViewport[2], lastViewport[3]);
+    // Only what was on is switched on again; a disabled capability stays disabled.
+    if (lastBlendEnabled)
+        glEnablei(GL_BLEND, 0);
+    if (lastScissorEnabled)
+        glEnablei(GL_SCISSOR_TEST, 0);
+    glColorMaski(0, lastColorMask[0], lastColorMask[1], lastColorMask[2], lastColorMask[3]);
+}
+
+void DetectionTargetGuard::SetViewport(GLsizei width, GLsizei height)
+{
+    glViewportIndexedf(0, 0.0f, 0.0f, static_cast<GLfloat>(width), static_cast<GLfloat>(height));
+}
+} // namespace lumivale
