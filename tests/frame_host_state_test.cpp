@@ -175,14 +175,25 @@ TEST_P(HostState, BlendingOffReplacesEveryPixelOfTheViewport)
 // nothing, a sampler object with a mipmap filter an empty input and bounds, polygon mode lines, and a
 // colour mask (alpha or red off) made detection measure the wrong rectangle. With it the other state
 // a full-viewport quad depends on. The input has transparent margins and the feather is wide, so a
-// wrongly measured rectangle moves the ramp and shows.
+// wrongly measured rectangle moves the ramp and shows; each case has a new instance, whose first
+// measurement it is. The host's target has depth and stencil buffers, so those tests can fail.
 TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
 {
     const Picture block = BlockPicture(kW, kH, 10, 8, 41, 37);
     const InputTexture blockTexture = MakeInput(block);
+    const std::initializer_list<std::pair<ParamIndex, float>> settings = {
+        {kFitToContent, GetParam() ? 1.0f : 0.0f}, {kFeather, 0.4f}};
     void* clean = Instantiate(kW, kH);
-    for (void* which : {instance, clean})
-        SetParameters(*host, which, {{kFitToContent, GetParam() ? 1.0f : 0.0f}, {kFeather, 0.4f}});
+    SetParameters(*host, clean, settings);
+    GLuint depthStencil = 0;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetW, kTargetH);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // The clean picture: a plain host with the same viewport, so the dither is the same.
     const RenderTarget reference = RenderTarget::Create(kTargetW, kTargetH);
@@ -257,6 +268,8 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        void* fresh = Instantiate(kW, kH);
+        SetParameters(*host, fresh, settings);
         EnterAsHost(false);
         ffgl::FFGLTextureStruct texture = blockTexture.Struct();
         ffgl::FFGLTextureStruct* inputs[] = {&texture};
@@ -267,10 +280,11 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
         }
         const GlState before = GlState::Capture();
         const DrawState drawBefore = DrawState::Capture();
-        ASSERT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
+        ASSERT_TRUE(host->ProcessOpenGL(fresh, &frame).Succeeded());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         const GlState after = GlState::Capture();
         const DrawState drawAfter = DrawState::Capture();
+        Deinstantiate(fresh);
         EXPECT_EQ(after, ExpectedAfterFrame(before)) << after.DescribeDifferences(ExpectedAfterFrame(before));
         EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
             << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
@@ -289,6 +303,71 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
         EXPECT_TRUE(PictureMatches(scene, Picture{kTargetW, kTargetH, target.ReadRgba8()}, expected));
     }
     glDeleteSamplers(1, &mipmapSampler);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &depthStencil);
+}
+
+// A multisampled host framebuffer with the coverage switches on: alpha to coverage would turn the
+// mask's alpha into a share of samples, alpha to one would make the picture opaque, and a sample
+// coverage of 0 or a sample mask of 0 would drop every sample. Resolved, the picture is the one a
+// plain host gets on the same framebuffer.
+TEST_P(HostState, MultisampleCoverageSwitchesDoNotReachThePicture)
+{
+    const Picture block = BlockPicture(kW, kH, 10, 8, 41, 37);
+    const InputTexture blockTexture = MakeInput(block);
+    void* clean = Instantiate(kW, kH);
+    for (void* which : {instance, clean})
+        SetParameters(*host, which, {{kFitToContent, GetParam() ? 1.0f : 0.0f}, {kFeather, 0.4f}});
+
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    const RenderTarget resolved = RenderTarget::Create(kW, kH);
+
+    // One frame into the multisampled framebuffer, resolved into a plain target and read back.
+    const auto frameOn = [&](void* which, bool switchesOn)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, kW, kH);
+        glClearColor(kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        if (switchesOn)
+        {
+            for (GLenum cap : {GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK})
+                glEnable(cap);
+            glSampleCoverage(0.0f, GL_FALSE);
+            glSampleMaski(0, 0);
+        }
+        const DrawState drawBefore = DrawState::Capture();
+        ffgl::FFGLTextureStruct texture = blockTexture.Struct();
+        ffgl::FFGLTextureStruct* inputs[] = {&texture};
+        ffgl::ProcessOpenGLStruct frame{1, inputs, framebuffer};
+        EXPECT_TRUE(host->ProcessOpenGL(which, &frame).Succeeded());
+        const DrawState drawAfter = DrawState::Capture();
+        EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
+            << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
+        ResetDrawStateToDefaults();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.Framebuffer());
+        glBlitFramebuffer(0, 0, kW, kH, 0, 0, kW, kH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return Picture{kW, kH, resolved.ReadRgba8()};
+    };
+    const Picture expected = frameOn(clean, false);
+    const Picture actual = frameOn(instance, true);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(PictureMatches("multisampled", actual, ExpectedPicture::WithTolerance(expected, 0)));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(FitToContent, HostState, testing::Bool(),

@@ -58,12 +58,15 @@ TEST_F(FrameInput, UnusableFramesFailAndDrawNothing)
     narrowHardware.HardwareWidth = 7;
     FFGLTextureStruct noHardware = input.Struct();
     noHardware.HardwareHeight = 0;
+    FFGLTextureStruct noTexture = input.Struct();
+    noTexture.Handle = 0; // names no texture: there is no picture to draw
 
     FFGLTextureStruct* none[] = {nullptr};
     FFGLTextureStruct* withZeroWidth[] = {&zeroWidth};
     FFGLTextureStruct* withZeroHeight[] = {&zeroHeight};
     FFGLTextureStruct* withNarrowHardware[] = {&narrowHardware};
     FFGLTextureStruct* withNoHardware[] = {&noHardware};
+    FFGLTextureStruct* withNoTexture[] = {&noTexture};
     FFGLTextureStruct good = input.Struct();
     FFGLTextureStruct* withGood[] = {&good};
 
@@ -80,13 +83,18 @@ TEST_F(FrameInput, UnusableFramesFailAndDrawNothing)
         {"zero height", {1, withZeroHeight, target.Framebuffer()}},
         {"hardware narrower than the picture", {1, withNarrowHardware, target.Framebuffer()}},
         {"zero hardware height", {1, withNoHardware, target.Framebuffer()}},
+        {"texture 0", {1, withNoTexture, target.Framebuffer()}},
     };
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
     const GlState before = GlState::Capture();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         ProcessOpenGLStruct frame = c.frame;
         EXPECT_TRUE(host->ProcessOpenGL(instance, &frame).Failed());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(target.ReadRgba8(), Sentinel());
         const GlState after = GlState::Capture();
         EXPECT_EQ(before, after) << before.DescribeDifferences(after);

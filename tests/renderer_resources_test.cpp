@@ -1,7 +1,11 @@
 // The renderer's GPU objects: what CreateGLResources makes, that ReleaseGLResources leaves none of
 // it (and never deletes a name twice), all-or-nothing creation when a stage is rejected, and the
-// profile textures following the visible input size.
+// profile textures following the visible input size. And the effect class on top: once its GL
+// objects are released it refuses frames instead of drawing with objects it no longer has.
+#include "GlState.h"
 #include "GlTextures.h"
+#include "LiveGlObjects.h"
+#include "plugin/TarvolkLumivale.h"
 #include "render/MaskRenderer.h"
 
 #include <GL/glew.h>
@@ -315,4 +319,52 @@ TEST_F(RendererResources, CreationLeavesNoTextureOnTheActiveUnit)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
     glActiveTexture(GL_TEXTURE0);
+}
+
+// DeInitGL without destruction happens at class level only (a host destroys the instance right
+// after), but the class accepts a new InitGL afterwards, so it must stay sound in between. A frame
+// there once drew with a released renderer: it raised GL_INVALID_OPERATION (detection into
+// framebuffer 0) and made profile textures that nothing released.
+TEST(EffectClass, AReleasedEffectRefusesFramesUntilInitialisedAgain)
+{
+    const RenderTarget target = RenderTarget::Create(8, 6);
+    const std::vector<uint8_t> pixels(8 * 6 * 4, 200);
+    const InputTexture input = InputTexture::Create(8, 6, 8, 6, pixels.data(), TextureFilter::Nearest);
+    ffgl::FFGLTextureStruct texture = input.Struct();
+    ffgl::FFGLTextureStruct* inputs[] = {&texture};
+    ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
+    const ffgl::FFGLViewportStruct viewport{0, 0, 8, 6};
+    const std::vector<uint8_t> drawn = pixels; // neutral defaults copy the input
+    std::vector<uint8_t> sentinel(8 * 6 * 4, 0);
+    for (size_t i = 0; i < sentinel.size(); i += 4)
+        sentinel[i + 2] = sentinel[i + 3] = 255;
+
+    TarvolkLumivale effect; // "Fit To Content" on: detection would make the profile textures
+    target.Bind();
+    EXPECT_EQ(effect.ProcessOpenGL(&frame), ffgl::FF_FAIL) << "before InitGL";
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::FF_SUCCESS);
+    EXPECT_EQ(effect.ProcessOpenGL(&frame), ffgl::FF_SUCCESS);
+    EXPECT_EQ(target.ReadRgba8(), drawn);
+    EXPECT_EQ(effect.DeInitGL(), ffgl::FF_SUCCESS);
+
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    target.Clear(0.0f, 0.0f, 1.0f, 1.0f);
+    GLuint largestSeen = 0;
+    const test::LiveObjects liveBefore = test::CountLiveObjects(&largestSeen);
+    const GlState before = GlState::Capture();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(effect.ProcessOpenGL(&frame), ffgl::FF_FAIL) << "after DeInitGL";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const GlState after = GlState::Capture();
+    EXPECT_EQ(after, before) << before.DescribeDifferences(after);
+    EXPECT_EQ(target.ReadRgba8(), sentinel) << "nothing drawn";
+    test::ExpectSameCounts(liveBefore, test::CountLiveObjects(&largestSeen));
+
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::FF_SUCCESS);
+    EXPECT_EQ(effect.ProcessOpenGL(&frame), ffgl::FF_SUCCESS) << "initialised again";
+    EXPECT_EQ(target.ReadRgba8(), drawn);
+    effect.DeInitGL();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
