@@ -309,6 +309,33 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
     glDeleteRenderbuffers(1, &depthStencil);
 }
 
+// A host that uses a viewport array and per-draw-buffer blend, scissor and colour-mask switches:
+// index 1 differs from index 0 in every one. Detection changes and restores index 0 only, so
+// nothing comes back flattened into index 0's values.
+TEST_P(HostState, IndexedStateOfOtherIndicesIsLeftAlone)
+{
+    EnterAsHost(false);
+    glViewportIndexedf(1, 5.0f, 6.0f, 7.0f, 8.0f);
+    glScissorIndexed(1, 2, 3, 4, 5);
+    glDisablei(GL_BLEND, 0);
+    glEnablei(GL_BLEND, 1);
+    glEnablei(GL_SCISSOR_TEST, 0);
+    glDisablei(GL_SCISSOR_TEST, 1);
+    glColorMaski(1, GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+    const DrawState drawBefore = DrawState::Capture();
+    RunFrameAndCheckState();
+    const DrawState drawAfter = DrawState::Capture();
+    EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
+        << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
+    EXPECT_EQ(drawAfter.viewport1[0], 5.0f);
+    EXPECT_TRUE(drawAfter.blend1);
+    EXPECT_FALSE(drawAfter.scissor1);
+    ResetDrawStateToDefaults();
+    // The picture in viewport 0, unblended.
+    const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
+    EXPECT_TRUE(PictureMatches("indexed", output, Expect([](double s, double, double) { return s; }, 0)));
+}
+
 // A multisampled host framebuffer with the coverage switches on: alpha to coverage would turn the
 // mask's alpha into a share of samples, alpha to one would make the picture opaque, and a sample
 // coverage of 0 or a sample mask of 0 would drop every sample. Resolved, the picture is the one a
