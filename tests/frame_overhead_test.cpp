@@ -126,6 +126,16 @@ TEST_F(FrameOverhead, CountingHooksSeeThePluginsOwnCalls)
     EXPECT_EQ((bench::CountedAllocations() - idleBefore).news, 0u);
 }
 
+// GL state queries: each one stalls a driver that runs GL on a thread of its own.
+uint64_t StateQueries(const bench::GlCallCounts& gl)
+{
+    uint64_t queries = 0;
+    for (const char* name : {"glGetIntegerv", "glGetBooleanv", "glGetFloati_v", "glGetBooleani_v", "glIsEnabled",
+                             "glIsEnabledi", "glGetError"})
+        queries += gl.Of(name);
+    return queries;
+}
+
 TEST_F(FrameOverhead, SteadyStateFramesAllocateNothingAndLookUpNoUniform)
 {
     struct Case
@@ -164,6 +174,11 @@ TEST_F(FrameOverhead, SteadyStateFramesAllocateNothingAndLookUpNoUniform)
             EXPECT_EQ(counts.allocations.deletesFromPlugin, 0u) << "operator delete calls by the plug-in";
             EXPECT_EQ(counts.gl.Of("glGetUniformLocation"), 0u);
             EXPECT_GT(counts.gl.Of("glDrawArrays"), 0u) << "the frame drew nothing";
+            // Without detection nothing of the host's is saved: the draw state is set, not asked.
+            if (c.values.size() == 1 && c.values[0].first == "Fit To Content")
+            {
+                EXPECT_EQ(StateQueries(counts.gl), 0u) << "GL state queries without detection";
+            }
         }
         Deinstantiate(instance);
     }
