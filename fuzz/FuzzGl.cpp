@@ -27,6 +27,11 @@ struct HostState
     GLint viewport[4] = {};
     GLboolean blend = GL_FALSE, scissor = GL_FALSE;
     GLint program = 0, activeTexture = 0, texture0 = 0, texture1 = 0, vertexArray = 0;
+    // Draw state the plug-in sets to GL's default for its draws, and state it must give back.
+    GLboolean cullFace = GL_FALSE;
+    GLint polygonMode[2] = {};
+    GLboolean colourMask[4] = {};
+    GLfloat viewport1[4] = {};
 
     static HostState Capture()
     {
@@ -44,6 +49,10 @@ struct HostState
         glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture0);
         glActiveTexture(static_cast<GLenum>(s.activeTexture));
+        s.cullFace = glIsEnabled(GL_CULL_FACE);
+        glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
+        glGetBooleanv(GL_COLOR_WRITEMASK, s.colourMask);
+        glGetFloati_v(GL_VIEWPORT, 1, s.viewport1);
         return s;
     }
 };
@@ -139,12 +148,28 @@ public:
         {
             glDisable(GL_SCISSOR_TEST);
         }
+        // The flag byte's other bits: state the plug-in's draws must not depend on.
+        if (flags & 4)
+            glEnable(GL_CULL_FACE); // back faces; the quad winds clockwise, so it would be culled
+        glPolygonMode(GL_FRONT_AND_BACK, flags & 8 ? GL_LINE : GL_FILL);
+        glColorMask(GL_TRUE, (flags & 16) == 0, GL_TRUE, (flags & 32) == 0);
+        if (flags & 64)
+            glViewportIndexedf(1, 1.0f, 2.0f, 3.0f, 4.0f); // viewport 1 apart from viewport 0
         before = HostState::Capture();
     }
 
-    void AfterFrame(FFResult) override
+    void AfterFrame(FFResult result) override
     {
         const HostState after = HostState::Capture();
+        if (result == FF_SUCCESS && (after.cullFace != GL_FALSE || after.polygonMode[0] != GL_FILL))
+            fuzz::Broken("a drawn frame left culling or a polygon mode other than fill");
+        if (result != FF_SUCCESS &&
+            (after.cullFace != before.cullFace || after.polygonMode[0] != before.polygonMode[0]))
+            fuzz::Broken("a refused frame changed the host's draw state");
+        if (!std::equal(after.colourMask, after.colourMask + 4, before.colourMask))
+            fuzz::Broken("frame changed the host's colour-write mask");
+        if (!std::equal(after.viewport1, after.viewport1 + 4, before.viewport1))
+            fuzz::Broken("frame changed the host's viewport 1");
         if (after.program != 0)
             fuzz::Broken("frame left a program bound");
         if (after.activeTexture != GL_TEXTURE0)
@@ -176,6 +201,9 @@ public:
         glViewport(0, 0, 1, 1);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glUseProgram(0);
         glBindVertexArray(0);
         glActiveTexture(GL_TEXTURE1);
