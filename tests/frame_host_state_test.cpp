@@ -218,39 +218,48 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
         bool colourMask[4];
     };
     const Case cases[] = {
-        {"back faces culled, counter-clockwise front", [](GLuint)
+        {"back faces culled, counter-clockwise front",
+         [](GLuint)
          {
              glEnable(GL_CULL_FACE);
              glCullFace(GL_BACK);
              glFrontFace(GL_CCW);
          },
          {true, true, true, true}},
-        {"front faces culled, clockwise front", [](GLuint)
+        {"front faces culled, clockwise front",
+         [](GLuint)
          {
              glEnable(GL_CULL_FACE);
              glCullFace(GL_FRONT);
              glFrontFace(GL_CW);
          },
          {true, true, true, true}},
-        {"sampler with a mipmap filter on units 0 and 1", [](GLuint sampler)
+        {"sampler with a mipmap filter on units 0 and 1",
+         [](GLuint sampler)
          {
              glBindSampler(0, sampler);
              glBindSampler(1, sampler);
          },
          {true, true, true, true}},
-        {"polygon mode lines", [](GLuint) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }, {true, true, true, true}},
-        {"colour writes without alpha", [](GLuint) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE); },
+        {"polygon mode lines",
+         [](GLuint) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); },
+         {true, true, true, true}},
+        {"colour writes without alpha",
+         [](GLuint) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE); },
          {true, true, true, false}},
-        {"colour writes without red", [](GLuint) { glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE); },
+        {"colour writes without red",
+         [](GLuint) { glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE); },
          {false, true, true, true}},
         {"rasterizer discard", [](GLuint) { glEnable(GL_RASTERIZER_DISCARD); }, {true, true, true, true}},
-        {"logic op XOR", [](GLuint)
+        {"logic op XOR",
+         [](GLuint)
          {
              glEnable(GL_COLOR_LOGIC_OP);
              glLogicOp(GL_XOR);
          },
          {true, true, true, true}},
-        {"depth and stencil tests that never pass", [](GLuint)
+        {"depth and stencil tests that never pass",
+         [](GLuint)
          {
              glEnable(GL_DEPTH_TEST);
              glDepthFunc(GL_NEVER);
@@ -258,7 +267,8 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
              glStencilFunc(GL_NEVER, 0, 0xFF);
          },
          {true, true, true, true}},
-        {"clip distances 0 and 7 enabled", [](GLuint)
+        {"clip distances 0 and 7 enabled",
+         [](GLuint)
          {
              glEnable(GL_CLIP_DISTANCE0);
              glEnable(GL_CLIP_DISTANCE0 + 7);
@@ -369,7 +379,8 @@ TEST_P(HostState, MultisampleCoverageSwitchesDoNotReachThePicture)
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         if (switchesOn)
         {
-            for (GLenum cap : {GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK})
+            for (GLenum cap :
+                 {GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK})
                 glEnable(cap);
             glSampleCoverage(0.0f, GL_FALSE);
             glSampleMaski(0, 0);

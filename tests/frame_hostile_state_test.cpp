@@ -250,13 +250,14 @@ struct Coverage
             << ", scissor " << scissor << ", depth test " << depth << ", pending error " << pendingError
             << ", other read framebuffer " << otherReadFramebuffer << ", unit above 1 active "
             << activeUnitAbove1 << ", host program " << program << ", host vertex array " << vertexArray
-            << ", pixel-unpack buffer " << unpackBuffer << ", uniform buffer " << uniformBuffer << "; culling "
-            << cull << " (fit on " << cullFit << "), polygon mode " << polygonMode << " (" << polygonModeFit
-            << "), discard " << discard << ", logic op " << logicOp << ", failing depth test " << failingDepth
-            << ", stencil test " << stencil << ", clip distances " << clip << ", multisample switches "
-            << multisample << ", mipmap samplers " << sampler << " (" << samplerFit << "), colour mask "
-            << colourMask << " (" << colourMaskFit << "), state left to the host " << leftToHost
-            << ", index 1 state " << indexed << " (" << indexedFit << ")";
+            << ", pixel-unpack buffer " << unpackBuffer << ", uniform buffer " << uniformBuffer
+            << "; culling " << cull << " (fit on " << cullFit << "), polygon mode " << polygonMode << " ("
+            << polygonModeFit << "), discard " << discard << ", logic op " << logicOp
+            << ", failing depth test " << failingDepth << ", stencil test " << stencil << ", clip distances "
+            << clip << ", multisample switches " << multisample << ", mipmap samplers " << sampler << " ("
+            << samplerFit << "), colour mask " << colourMask << " (" << colourMaskFit
+            << "), state left to the host " << leftToHost << ", index 1 state " << indexed << " ("
+            << indexedFit << ")";
         return out.str();
     }
 };
@@ -420,8 +421,8 @@ struct HostilePieces
     GLenum activeUnit;
     GLenum pendingError; // GL_NO_ERROR = none
     // The state the effect's draws depend on.
-    bool cull, polygonMode, discard, logicOp, stencil, alphaToCoverage, alphaToOne, sampleCoverage, sampleMask,
-        samplerUnit0, samplerUnit1;
+    bool cull, polygonMode, discard, logicOp, stencil, alphaToCoverage, alphaToOne, sampleCoverage,
+        sampleMask, samplerUnit0, samplerUnit1;
     GLenum cullFace, frontFace, polygonModeValue, logicOpValue, stencilFunction;
     uint8_t clipDistances; // bit i: GL_CLIP_DISTANCE0 + i
     bool colourMask[4];
@@ -499,9 +500,11 @@ struct HostilePieces
         p.blend1 = draw.Chance(50) != p.blend; // index 1 differs from index 0 half the time
         p.scissor1 = draw.Chance(50) != p.scissorTest;
         p.viewport1 = {static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
-                       1 + static_cast<int32_t>(draw.Below(kTargetW)), 1 + static_cast<int32_t>(draw.Below(kTargetH))};
-        p.scissor1Box = {static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
-                         static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH))};
+                       1 + static_cast<int32_t>(draw.Below(kTargetW)),
+                       1 + static_cast<int32_t>(draw.Below(kTargetH))};
+        p.scissor1Box = {
+            static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
+            static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH))};
         for (bool& c : p.colourMask1)
             c = draw.Chance(50);
         return p;
@@ -759,8 +762,8 @@ TEST_F(HostileState, RandomHostStateOverManyFrames)
         coverage.multisample += p.alphaToCoverage || p.alphaToOne || p.sampleCoverage || p.sampleMask;
         coverage.sampler += p.samplerUnit0 || p.samplerUnit1;
         coverage.colourMask += masked;
-        coverage.leftToHost += p.srgb || p.provokingFirst || p.primitiveRestart || p.polygonOffset ||
-                               p.depthClamp || p.pipeline;
+        coverage.leftToHost +=
+            p.srgb || p.provokingFirst || p.primitiveRestart || p.polygonOffset || p.depthClamp || p.pipeline;
         coverage.indexed += p.indexed;
         coverage.cullFit += p.cull && fit;
         coverage.polygonModeFit += p.polygonMode && fit;

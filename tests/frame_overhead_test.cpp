@@ -130,8 +130,8 @@ TEST_F(FrameOverhead, CountingHooksSeeThePluginsOwnCalls)
 uint64_t StateQueries(const bench::GlCallCounts& gl)
 {
     uint64_t queries = 0;
-    for (const char* name : {"glGetIntegerv", "glGetBooleanv", "glGetFloati_v", "glGetBooleani_v", "glIsEnabled",
-                             "glIsEnabledi", "glGetError"})
+    for (const char* name : {"glGetIntegerv", "glGetBooleanv", "glGetFloati_v", "glGetBooleani_v",
+                             "glIsEnabled", "glIsEnabledi", "glGetError"})
         queries += gl.Of(name);
     return queries;
 }

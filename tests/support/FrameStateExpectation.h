@@ -22,9 +22,8 @@ constexpr int kClipDistancesChecked = 8; // GL 4.1's minimum of GL_MAX_CLIP_DIST
 struct DrawState
 {
     // Set to GL's default by every frame.
-    bool cullFace = false, rasterizerDiscard = false, depthTest = false, stencilTest = false,
-         logicOp = false, alphaToCoverage = false, alphaToOne = false, sampleCoverage = false,
-         sampleMask = false;
+    bool cullFace = false, rasterizerDiscard = false, depthTest = false, stencilTest = false, logicOp = false,
+         alphaToCoverage = false, alphaToOne = false, sampleCoverage = false, sampleMask = false;
     bool clipDistance[kClipDistancesChecked] = {};
     GLint polygonMode = GL_FILL;
     GLint samplerUnit0 = 0, samplerUnit1 = 0;
@@ -49,7 +48,7 @@ struct DrawState
             glGetIntegerv(name, &value);
             return value;
         };
-        const auto mask = [](GLuint index, bool (&out)[4])
+        const auto mask = [](GLuint index, bool(&out)[4])
         {
             GLboolean m[4] = {};
             glGetBooleani_v(GL_COLOR_WRITEMASK, index, m);
@@ -104,7 +103,7 @@ struct DrawState
             text << value;
             f.emplace_back(name, text.str());
         };
-        const auto four = [&add](const std::string& name, const auto (&v)[4])
+        const auto four = [&add](const std::string& name, const auto(&v)[4])
         {
             std::ostringstream text;
             text << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
@@ -194,9 +193,10 @@ inline DrawState ExpectedAfterFrame(DrawState before)
 // Every piece of DrawState back to GL's default (index 1 included), for tests that set them.
 inline void ResetDrawStateToDefaults()
 {
-    for (GLenum cap : {GL_CULL_FACE, GL_RASTERIZER_DISCARD, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP,
-                       GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK,
-                       GL_FRAMEBUFFER_SRGB, GL_PRIMITIVE_RESTART, GL_POLYGON_OFFSET_FILL, GL_DEPTH_CLAMP})
+    for (GLenum cap :
+         {GL_CULL_FACE, GL_RASTERIZER_DISCARD, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP,
+          GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK,
+          GL_FRAMEBUFFER_SRGB, GL_PRIMITIVE_RESTART, GL_POLYGON_OFFSET_FILL, GL_DEPTH_CLAMP})
         glDisable(cap);
     for (int i = 0; i < kClipDistancesChecked; ++i)
         glDisable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
