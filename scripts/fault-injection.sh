@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Fault injection: does the test suite notice realistic mistakes in the product code?
+#
+# Each mutation below is one small edit a developer could plausibly make (drop a state restore, swap
+# two uniforms, skip a release, bound an option wrongly, ...). The script checks out the given commit
+# into a scratch git worktree, builds it once and runs the whole suite as a baseline, then for every
+# mutation: applies the edit, rebuilds incrementally, runs the suite, records which tests failed and
+# reverts the edit. At the end it prints a table: mutation, then the tests that caught it, or
+# "SURVIVED" when every test still passed.
+#
+# This is a manual tool, not part of CI: a run takes about as long as one full test run per mutation.
+#
+#   bash scripts/fault-injection.sh [options]
+#     --commit REV     what to test (default HEAD)
+#     --dir DIR        scratch worktree (default /tmp/lumivale-fault-injection); reused if present
+#     --only ID[,ID]   run only these mutations
+#     --keep           leave the scratch worktree in place afterwards (default: remove it)
+#     --list           print the mutations and exit
+#     --check          only check which mutations apply to the commit (no build, no tests)
+#   Environment: JOBS (default 2), NICE (default 15), CTEST_ARGS (extra ctest arguments, e.g. -E bench).
+#
+# Mutations are matched by a short literal text that occurs exactly once in the file. When the text
+# is gone (the code was refactored) the mutation reports "not applicable": add the equivalent edit
+# as another FROM/TO pair of the same mutation, so the run before and the run after stay comparable.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+commit=HEAD
+dir=/tmp/lumivale-fault-injection
+only=
+keep=0
+list=0
+check=0
+while (($#)); do
+    case $1 in
+    --commit) commit=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --list) list=1; shift ;;
+    --check) check=1; shift ;;
+    *) echo "fault-injection: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+jobs=${JOBS:-2}
+niceness=${NICE:-15}
+read -r -a extra_ctest <<<"${CTEST_ARGS:-}"
+
+# ---- the mutations ---------------------------------------------------------------------------------
+# mutation ID FILE "what it models" FROM TO [FROM TO ...]: the first FROM that occurs exactly once in
+# FILE is replaced by its TO.
+ids=() files=() descriptions=() edits=()
+mutation() {
+    ids+=("$1") files+=("$2") descriptions+=("$3")
+    shift 3
+    local joined="" pair
+    while (($#)); do
+        pair="$1"$'\x1f'"$2"
+        joined+="${joined:+$'\x1e'}$pair"
+        shift 2
+    done
+    edits+=("$joined")
+}
+
+mutation input-size-check plugin/TarvolkLumivale.cpp "skip the check that the hardware size holds the picture" \
+    'if (input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)' 'if (false)'
+mutation visibility-flip plugin/TarvolkLumivale.cpp "rectangle-only parameters shown for the radial shape" \
+    'SetParamVisibility(i, !radial, notifyHost)' 'SetParamVisibility(i, radial, notifyHost)'
+mutation visibility-no-notify plugin/TarvolkLumivale.cpp "a shape change does not tell the host about visibility" \
+    'UpdateShapeVisibility(true);' 'UpdateShapeVisibility(false);'
+mutation ranged-default plugin/TarvolkLumivale.cpp "a ranged slider's default left bounded to 0..1" \
+    'SetParamDefault(i, p.defaultValue);' '(void)p;'
+mutation initgl-no-release plugin/TarvolkLumivale.cpp "a failed InitGL keeps what it created" \
+    'DeInitGL(); // virtual on purpose' '// DeInitGL(); virtual on purpose'
+mutation phase-step plugin/AnimationPhase.cpp "the phase advances at half speed (step rule)" \
+    '(step + step) * static_cast<double>(animate)' 'step * static_cast<double>(animate)'
+mutation shape-bound render/ComputeMaskUniforms.cpp "wrong option count for Shape (3 for 2)" \
+    'u.Shape = OptionIndex(v[kShape], 2);' 'u.Shape = OptionIndex(v[kShape], 3);'
+mutation corner-swap render/ComputeMaskUniforms.cpp "top-left and top-right corner switches swapped" \
+    'u.CornerOn[2] = SwitchValue(v[kTopLeft]);' 'u.CornerOn[2] = SwitchValue(v[kTopRight]);'
+mutation hue-wrap render/ComputeMaskUniforms.cpp "hue 1 does not wrap to the red of hue 0" \
+    'if (h == 1.0f)' 'if (h == 2.0f)'
+mutation offset-swap render/DrawMask.cpp "Offset uniform components swapped" \
+    's.Set("Offset", u.Offset[0], u.Offset[1]);' 's.Set("Offset", u.Offset[1], u.Offset[0]);'
+mutation maxuv-height render/DrawMask.cpp "MaxUV ignores the hardware height" \
+    'static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight)' '1.0f'
+mutation profile-cache render/MaskRenderer.cpp "profile textures kept when only the height changed" \
+    'width == profileWidth && height == profileHeight' 'width == profileWidth'
+mutation release-bounds render/MaskRenderer.cpp "the bounds texture is never deleted" \
+    'glDeleteTextures(1, &boundsTexture);' '(void)boundsTexture;'
+mutation blend-restore render/DetectionStateGuard.h "detection does not switch blending back on" \
+    'glEnable(GL_BLEND);' '(void)0;'
+mutation scissor-off render/DetectionStateGuard.h "detection runs under the host's scissor" \
+    'glDisable(GL_SCISSOR_TEST);' '(void)0;'
+mutation unit-restore ffgl/FFGLScopedBindings.h "the active texture unit is not reset to 0" \
+    '~ScopedSamplerActivation() { glActiveTexture(GL_TEXTURE0); }' '~ScopedSamplerActivation() {}'
+mutation fbo-restore-read ffgl/FFGLScopedBindings.h "the host's read framebuffer is not put back" \
+    'glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));' '(void)previousRead;'
+mutation param-default ffgl/FFGLDispatcher.cpp "new instances do not get the registered defaults" \
+    ': instance->SetFloatParameter(i, defaultValue);' ': instance->SetFloatParameter(i, 0.0f);'
+mutation premultiply shaders/mask.frag "only the colour is scaled by the mask, not alpha" \
+    'vec4 result = color * m;' 'vec4 result = vec4(color.rgb * m, color.a);'
+mutation bounds-threshold shaders/bounds.frag "content threshold raised" \
+    'const float kThreshold = 0.02;' 'const float kThreshold = 0.5;'
+
+if ((list)); then
+    for i in "${!ids[@]}"; do printf '%-22s %-34s %s\n' "${ids[$i]}" "${files[$i]}" "${descriptions[$i]}"; done
+    exit 0
+fi
+
+# ---- the scratch copy ------------------------------------------------------------------------------
+sha=$(git -C "$root" rev-parse --verify "$commit^{commit}")
+if [[ ! -d $dir ]]; then
+    git -C "$root" worktree add --detach "$dir" "$sha" >/dev/null
+fi
+cleanup() {
+    if ((!keep)); then
+        git -C "$root" worktree remove --force "$dir" >/dev/null 2>&1 || true
+    fi
+}
+trap cleanup EXIT
+git -C "$dir" checkout --quiet --detach "$sha"
+git -C "$dir" reset --quiet --hard
+build=$dir/build-fi
+run() { nice -n "$niceness" "$@"; }
+
+# Applies mutation $1 to its file; returns 1 when no FROM matches exactly once.
+apply_mutation() {
+    local i=$1 path=$dir/${files[$i]} content pair from to rest count
+    [[ -f $path ]] || return 1
+    content=$(<"$path")
+    IFS=$'\x1e' read -r -d '' -a pairs <<<"${edits[$i]}" || true
+    for pair in "${pairs[@]}"; do
+        pair=${pair%$'\n'}
+        from=${pair%%$'\x1f'*}
+        to=${pair#*$'\x1f'}
+        rest=${content//"$from"/}
+        count=$(((${#content} - ${#rest}) / ${#from}))
+        if ((count == 1)); then
+            printf '%s\n' "${content/"$from"/"$to"}" >"$path"
+            return 0
+        fi
+    done
+    return 1
+}
+
+if ((check)); then
+    status=0
+    for i in "${!ids[@]}"; do
+        if apply_mutation "$i"; then
+            echo "applies         ${ids[$i]}"
+            git -C "$dir" diff -U0 | grep "^[-+][^-+]" | cut -c1-110
+        else
+            echo "not applicable  ${ids[$i]} (${files[$i]})"
+            status=1
+        fi
+        git -C "$dir" checkout --quiet -- .
+    done
+    exit $status
+fi
+
+echo "== fault injection on $(git -C "$dir" log -1 --format='%h %s')"
+run cmake -S "$dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_WERROR=OFF >/dev/null
+
+# Runs the suite; prints the names of the failed tests, one a line.
+failed_tests() {
+    (cd "$build" && run ctest -j"$jobs" --timeout 300 "${extra_ctest[@]}" >"$build/fi-ctest.log" 2>&1) || true
+    local failed=$build/Testing/Temporary/LastTestsFailed.log
+    if grep -q '100% tests passed' "$build/fi-ctest.log"; then return; fi
+    [[ -f $failed ]] && cut -d: -f2- "$failed"
+}
+
+started=$SECONDS
+run cmake --build "$build" -j"$jobs" >"$build/fi-build.log" 2>&1 || { echo "baseline does not build" >&2; exit 1; }
+mapfile -t baseline < <(failed_tests)
+echo "== baseline built and tested in $((SECONDS - started)) s; failing already: ${baseline[*]:-none}"
+
+is_baseline_failure() {
+    local t
+    for t in "${baseline[@]}"; do [[ $t == "$1" ]] && return 0; done
+    return 1
+}
+
+results=()
+caught=0 survived=0 skipped=0
+for i in "${!ids[@]}"; do
+    id=${ids[$i]}
+    if [[ -n $only && ",$only," != *",$id,"* ]]; then continue; fi
+    git -C "$dir" checkout --quiet -- .
+    if ! apply_mutation "$i"; then
+        results+=("| $id | ${descriptions[$i]} | not applicable (text not found in ${files[$i]}) |")
+        skipped=$((skipped + 1))
+        echo "-- $id: not applicable"
+        continue
+    fi
+    if ! run cmake --build "$build" -j"$jobs" >"$build/fi-build.log" 2>&1; then
+        results+=("| $id | ${descriptions[$i]} | does not build |")
+        skipped=$((skipped + 1))
+        echo "-- $id: does not build"
+        continue
+    fi
+    catchers=()
+    while IFS= read -r t; do
+        [[ -n $t ]] && ! is_baseline_failure "$t" && catchers+=("$t")
+    done < <(failed_tests)
+    if ((${#catchers[@]})); then
+        results+=("| $id | ${descriptions[$i]} | caught by ${catchers[*]} |")
+        caught=$((caught + 1))
+    else
+        results+=("| $id | ${descriptions[$i]} | SURVIVED |")
+        survived=$((survived + 1))
+    fi
+    echo "-- $id: ${results[-1]##*| }"
+done
+git -C "$dir" checkout --quiet -- .
+# Leave the build matching the commit again, for a reuse with --keep.
+run cmake --build "$build" -j"$jobs" >"$build/fi-build.log" 2>&1 || true
+
+echo
+echo "Fault injection on $(git -C "$dir" log -1 --format='%h %s'):"
+echo "| mutation | what it models | result |"
+echo "|---|---|---|"
+printf '%s\n' "${results[@]}"
+echo
+echo "caught $caught, survived $survived, not run $skipped; took $((SECONDS - started)) s"
