@@ -186,7 +186,7 @@ uint32_t PluginCaps(const CFFGLPlugin& proto, uint32_t capability)
     switch (capability)
     {
     case FF_CAP_SETTIME:
-        return proto.IsTimeSupported() ? FF_SUPPORTED : FF_UNSUPPORTED;
+        return FF_SUPPORTED; // the request is accepted; an effect may read the time or keep its own clock
     case FF_CAP_MINIMUM_INPUT_FRAMES:
         return proto.GetMinInputs();
     case FF_CAP_MAXIMUM_INPUT_FRAMES:
@@ -430,7 +430,7 @@ FFMixed InstanceRequest(uint32_t code, FFMixed input, CFFGLPlugin* instance)
     }
     case FF_GET_PARAM_DISPLAY_NAME:
     {
-        // Display names never differ from the names.
+        // No parameter has a display name of its own: the text is empty, and the host shows the name.
         auto* request = StructPointer<GetStringStruct>(input);
         if (request == nullptr || !instance->HasParam(request->parameterNumber))
             return Code(FF_FAIL);

@@ -16,10 +16,8 @@ CFFGLPlugin::CFFGLPlugin(bool supportTopLeftTextureOrientation)
 {
 }
 
-FFResult CFFGLPlugin::InitGL(const FFGLViewportStruct* viewport)
+FFResult CFFGLPlugin::InitGL(const FFGLViewportStruct*)
 {
-    if (viewport != nullptr)
-        currentViewport = *viewport;
     return FF_SUCCESS;
 }
 
@@ -64,29 +62,23 @@ FFResult CFFGLPlugin::ProcessOpenGL(ProcessOpenGLStruct*)
     return FF_FAIL;
 }
 
-FFResult CFFGLPlugin::SetTime(double time)
+FFResult CFFGLPlugin::SetTime(double)
 {
-    hostTime = time;
     return FF_SUCCESS;
 }
 
-FFResult CFFGLPlugin::SetBeatInfo(float bpm, float phase)
+FFResult CFFGLPlugin::SetBeatInfo(float, float)
 {
-    beatsPerMinute = bpm;
-    barPhase = phase;
     return FF_SUCCESS;
 }
 
-FFResult CFFGLPlugin::SetHostInfo(const char* name, const char* version)
+FFResult CFFGLPlugin::SetHostInfo(const char*, const char*)
 {
-    hostName = name ? name : "";
-    hostVersion = version ? version : "";
     return FF_SUCCESS;
 }
 
-FFResult CFFGLPlugin::SetSampleRate(uint32_t rate)
+FFResult CFFGLPlugin::SetSampleRate(uint32_t)
 {
-    sampleRate = rate;
     return FF_SUCCESS;
 }
 
@@ -97,10 +89,7 @@ uint32_t CFFGLPlugin::GetInputStatus(uint32_t channel)
 
 FFResult CFFGLPlugin::Resize(const FFGLViewportStruct* viewport)
 {
-    if (viewport == nullptr)
-        return FF_FAIL;
-    currentViewport = *viewport;
-    return FF_SUCCESS;
+    return viewport != nullptr ? FF_SUCCESS : FF_FAIL;
 }
 
 FFResult CFFGLPlugin::Connect()

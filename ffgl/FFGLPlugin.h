@@ -1,10 +1,9 @@
-// Base class of every effect instance: the operations the dispatcher calls, with default answers,
-// plus the values the host pushes (time, beat, host info, sample rate, viewport).
+// Base class of every effect instance: the operations the dispatcher calls, with default answers.
+// The values a host pushes (time, beat, host info, sample rate, viewport) are accepted and not kept:
+// an effect that wants one overrides its setter.
 #pragma once
 
 #include "FFGLPluginManager.h"
-
-#include <string>
 
 class CFFGLPlugin : public CFFGLPluginManager
 {
@@ -25,7 +24,7 @@ public:
 
     virtual ffgl::FFResult ProcessOpenGL(ffgl::ProcessOpenGLStruct* frame);
 
-    // Values pushed by the host; stored, available to subclasses.
+    // Values pushed by the host; the base accepts them (a null viewport fails) and keeps none.
     virtual ffgl::FFResult SetTime(double time);
     virtual ffgl::FFResult SetBeatInfo(float bpm, float barPhase);
     virtual ffgl::FFResult SetHostInfo(const char* name, const char* version);
@@ -35,24 +34,11 @@ public:
     virtual ffgl::FFResult Connect();
     virtual ffgl::FFResult Disconnect();
 
-    bool IsTimeSupported() const { return timeSupported; }
     bool IsTopLeftTextureOrientationSupported() const { return topLeftOrientationSupported; }
-    const ffgl::FFGLViewportStruct& GetViewport() const { return currentViewport; }
-    double GetHostTime() const { return hostTime; }
 
     // Connection bookkeeping of the dispatcher (lazy connect before the first frame).
     bool connected = false;
 
-protected:
-    ffgl::FFGLViewportStruct currentViewport{0, 0, 0, 0};
-
 private:
-    bool timeSupported = true;
     bool topLeftOrientationSupported;
-    double hostTime = 0.0;
-    float beatsPerMinute = 120.0f;
-    float barPhase = 0.0f;
-    std::string hostName;
-    std::string hostVersion;
-    uint32_t sampleRate = 0;
 };

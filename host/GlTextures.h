@@ -60,8 +60,8 @@ enum class TargetFormat
 class RenderTarget
 {
 public:
-    // A GL_RGBA8 texture of width x height attached to a framebuffer object. Throws std::runtime_error
-    // if the framebuffer is incomplete.
+    // A texture of width x height in the given format (GL_RGBA8 or GL_RGBA32F) attached to a
+    // framebuffer object. Throws std::runtime_error if the framebuffer is incomplete.
     static RenderTarget Create(uint32_t width, uint32_t height, TargetFormat format = TargetFormat::Rgba8);
 
     RenderTarget() = default;

@@ -80,15 +80,13 @@ void TarvolkLumivale::UpdateShapeVisibility(bool notifyHost)
     }
 }
 
-FFResult TarvolkLumivale::InitGL(const FFGLViewportStruct* viewport)
+FFResult TarvolkLumivale::InitGL(const FFGLViewportStruct*)
 {
     if (!renderer.CreateGLResources())
     {
         DeInitGL(); // virtual on purpose: a subclass's release runs too
         return FF_FAIL;
     }
-    if (viewport != nullptr)
-        currentViewport = *viewport;
     return FF_SUCCESS;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project: build.sh <build-dir> [extra cmake arguments...]
+# Configures and builds one flavour of the project (Release unless the arguments say otherwise):
+#   build.sh <build-dir> [extra cmake arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
 shift
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

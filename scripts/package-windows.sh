@@ -4,11 +4,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMIVALE_WIN64_BUILD:-$root/build-win64}
-version=$(sed -n 's/^project(TarvolkLumivale VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-[[ -n $version ]] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
-name=TarvolkLumivale-$version-win64
 
 bash "$root/scripts/windows.sh" build
+
+# The release version as CMake read it from project() in CMakeLists.txt, the one place it is written.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ -n $version ]] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
+name=TarvolkLumivale-$version-win64
 
 stage=$build/package/$name
 rm -rf "$stage"
@@ -33,6 +35,14 @@ Installing
 
 The DLL needs nothing else: no runtime libraries, no installer, no settings.
 It needs a graphics driver with OpenGL 4.1.
+
+Transparency: premultiplied output
+The effect's output is premultiplied alpha (each colour already scaled by its
+alpha). A host that composites effect output as straight alpha scales the colour
+a second time, so soft edges (feather, glow) show a dark fringe: for example red
+falling to 47 at an edge where the background is 51 and the picture 166. Opaque
+and fully transparent areas look right either way. If your host has a setting for
+an effect's or a layer's alpha (premultiplied / straight), choose premultiplied.
 
 Removing
 Close the host and delete TarvolkLumivale.dll from the plug-in folder.

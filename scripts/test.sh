@@ -1,30 +1,23 @@
 #!/usr/bin/env bash
-# The whole test suite on a fresh Debian 12 machine, as root: dependencies, shader lint, format
-# check, the release build with its tests, then the same tests under AddressSanitizer + UBSan, the
-# parameter table's threads test under ThreadSanitizer, the plugMain fuzzers for a bounded time, and
-# the Windows DLL's tests under wine.
+# The whole test suite on a fresh Debian 12 machine, as root, in stages (each also runs on its own):
+#   scripts/install-deps.sh    the Debian packages
+#   scripts/ci/release.sh      the Release build users make, warnings as errors, every CTest test
+#                              (GLSL lint, clang-format and the layering check are CTest tests too)
+#   scripts/ci/sanitizers.sh   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/fuzz.sh            the plugMain fuzzers for a bounded time
+#   scripts/windows.sh test    the Windows DLL's tests under wine
+# For a quicker loop while developing: configure, build and ctest by hand (README, "Building by hand").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
 
-echo "== GLSL lint (glslangValidator, GLSL 4.10)"
-bash tools/lint-shaders.sh
-
-echo "== clang-format"
-bash scripts/check-format.sh
-
-echo "== build and test"
-bash scripts/build.sh build -DLUMIVALE_BUILD_TESTS=ON
-(cd build && ctest --output-on-failure -j1)
+echo "== Release build and test (GLSL lint, clang-format, layering included)"
+bash scripts/ci/release.sh
 
 echo "== build and test with AddressSanitizer + UndefinedBehaviorSanitizer"
-bash scripts/build.sh build-asan -DLUMIVALE_SANITIZE=ON -DLUMIVALE_BUILD_BENCH=OFF
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan-gl-driver.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j1)
+bash scripts/ci/sanitizers.sh
 
 echo "== plugMain fuzzers: regressions, corpus, then a bounded run (long mode: bash scripts/fuzz.sh 3600)"
 bash scripts/fuzz.sh "${LUMIVALE_FUZZ_SECONDS:-60}"

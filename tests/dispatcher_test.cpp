@@ -1,6 +1,7 @@
 // Our FFGL layer on its own, with a tiny plug-in whose behaviour each test controls: exceptions
 // never reach the host, a failed set-up leaves no instance, and a failed GL start-up is final.
 #include "GlContext.h"
+#include "PlugValues.h"
 
 #include "ffgl/FFGLPlugin.h"
 #include "ffgl/FFGLPluginInfo.h"
@@ -11,6 +12,9 @@
 #include <stdexcept>
 
 using namespace ffgl;
+using lumivale::host::PlugResult;
+using lumivale::host::PointerInput;
+using lumivale::host::UIntInput;
 
 extern "C" FFMixed plugMain(uint32_t functionCode, FFMixed inputValue, FFInstanceID instanceID);
 
@@ -64,24 +68,10 @@ FFResult CreateProbe(CFFGLPlugin** instance)
 
 const CFFGLPluginInfo probeInfo(CreateProbe, "PRB1", "Probe", 2, 1, 1, 0, FF_EFFECT, "probe", "probe");
 
-FFMixed Pointer(const void* p)
+// A request without an instance, its result read as the host reads it.
+PlugResult Call(uint32_t code, FFMixed input)
 {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(p);
-    return m;
-}
-
-FFMixed UInt(uint32_t value)
-{
-    FFMixed m;
-    m.PointerValue = reinterpret_cast<void*>(uintptr_t{0xDEADBEEF00000000ull});
-    m.UIntValue = value;
-    return m;
-}
-
-uint32_t Low(FFMixed m)
-{
-    return m.UIntValue;
+    return PlugResult(plugMain(code, input, nullptr));
 }
 
 class Dispatcher : public testing::Test
@@ -91,9 +81,9 @@ protected:
     {
         behaviour = Behaviour{};
         deInitCalls = 0;
-        plugMain(FF_DEINITIALISE, UInt(0), nullptr);
+        plugMain(FF_DEINITIALISE, UIntInput(0), nullptr);
     }
-    void TearDown() override { plugMain(FF_DEINITIALISE, UInt(0), nullptr); }
+    void TearDown() override { plugMain(FF_DEINITIALISE, UIntInput(0), nullptr); }
     const FFGLViewportStruct viewport{0, 0, 16, 16};
 };
 } // namespace
@@ -101,45 +91,45 @@ protected:
 // Runs first (gtest keeps declaration order within a file): no GL context exists yet.
 TEST_F(Dispatcher, AFailedGlStartIsFinalForTheProcess)
 {
-    EXPECT_EQ(Low(plugMain(FF_INSTANTIATEGL, Pointer(&viewport), nullptr)), FF_FAIL);
+    EXPECT_EQ(Call(FF_INSTANTIATEGL, PointerInput(&viewport)).UInt(), FF_FAIL);
     EXPECT_EQ(liveObjects, 1) << "only the prototype remains; the new instance was destroyed";
 
     std::string error;
     auto context = lumivale::host::GlContext::Create(&error);
     if (context == nullptr)
         GTEST_SKIP() << "no GL context: " << error;
-    EXPECT_EQ(Low(plugMain(FF_INSTANTIATEGL, Pointer(&viewport), nullptr)), FF_FAIL)
+    EXPECT_EQ(Call(FF_INSTANTIATEGL, PointerInput(&viewport)).UInt(), FF_FAIL)
         << "GL entry points are loaded once; a failed first load is not retried";
 }
 
 TEST_F(Dispatcher, ExceptionsBecomeFailures)
 {
     behaviour.throwInConstructor = true;
-    EXPECT_EQ(Low(plugMain(FF_INITIALISE_V2, UInt(0), nullptr)), FF_FAIL);
-    EXPECT_EQ(Low(plugMain(FF_GETNUMPARAMETERS, UInt(0), nullptr)), FF_FAIL);
+    EXPECT_EQ(Call(FF_INITIALISE_V2, UIntInput(0)).UInt(), FF_FAIL);
+    EXPECT_EQ(Call(FF_GETNUMPARAMETERS, UIntInput(0)).UInt(), FF_FAIL);
     EXPECT_EQ(liveObjects, 0);
 
     behaviour.throwInConstructor = false;
-    EXPECT_EQ(Low(plugMain(FF_GETNUMPARAMETERS, UInt(0), nullptr)), 1u);
+    EXPECT_EQ(Call(FF_GETNUMPARAMETERS, UIntInput(0)).UInt(), 1u);
     behaviour.throwInSetter = true;
-    EXPECT_EQ(Low(plugMain(FF_INSTANTIATEGL, Pointer(&viewport), nullptr)), FF_FAIL);
+    EXPECT_EQ(Call(FF_INSTANTIATEGL, PointerInput(&viewport)).UInt(), FF_FAIL);
     EXPECT_EQ(liveObjects, 1) << "the half-made instance is released";
 }
 
 TEST_F(Dispatcher, ARefusedDefaultOrSetUpLeavesNoInstance)
 {
     behaviour.failSetter = true;
-    EXPECT_EQ(Low(plugMain(FF_INSTANTIATEGL, Pointer(&viewport), nullptr)), FF_FAIL);
+    EXPECT_EQ(Call(FF_INSTANTIATEGL, PointerInput(&viewport)).UInt(), FF_FAIL);
     EXPECT_EQ(deInitCalls, 0) << "set-up never started";
     EXPECT_EQ(liveObjects, 1);
 }
 
 TEST_F(Dispatcher, GlobalQueriesAnswerFromThePrototype)
 {
-    EXPECT_EQ(Low(plugMain(FF_GETINFO, UInt(0), nullptr)), Low(Pointer(probeInfo.GetPluginInfo())));
-    EXPECT_EQ(Low(plugMain(FF_GETPARAMETERDEFAULT, UInt(0), nullptr)), 0x3F000000u); // 0.5f
-    EXPECT_EQ(Low(plugMain(FF_GETPARAMETERDEFAULT, UInt(1), nullptr)), FF_FAIL);
-    EXPECT_EQ(Low(plugMain(FF_GET_PARAMETER_USAGE, UInt(0), nullptr)), 0u);
-    EXPECT_EQ(Low(plugMain(FF_GET_NUM_ELEMENT_SEPARATORS, UInt(0), nullptr)), 0u);
-    EXPECT_EQ(Low(plugMain(FF_GET_THUMBNAIL, Pointer(nullptr), nullptr)), FF_FAIL);
+    EXPECT_EQ(Call(FF_GETINFO, UIntInput(0)).Pointer(), probeInfo.GetPluginInfo());
+    EXPECT_EQ(Call(FF_GETPARAMETERDEFAULT, UIntInput(0)).Float(), 0.5f);
+    EXPECT_EQ(Call(FF_GETPARAMETERDEFAULT, UIntInput(1)).UInt(), FF_FAIL);
+    EXPECT_EQ(Call(FF_GET_PARAMETER_USAGE, UIntInput(0)).UInt(), 0u);
+    EXPECT_EQ(Call(FF_GET_NUM_ELEMENT_SEPARATORS, UIntInput(0)).UInt(), 0u);
+    EXPECT_EQ(Call(FF_GET_THUMBNAIL, PointerInput(nullptr)).UInt(), FF_FAIL);
 }

@@ -1,7 +1,7 @@
 // What one steady-state frame may not cost on the CPU side: no heap allocation and no uniform-location
 // look-up inside FF_PROCESSOPENGL once an instance has drawn its first frame at its input size.
 //
-// Counted with the benchmark's hooks (bench/FrameCounters.h): this executable replaces operator new
+// Counted with the benchmark's hooks (counting/FrameCounters.h): this executable replaces operator new
 // and delete and exports them, so the dlopened plug-in allocates through them, and it swaps GLEW's
 // shared entry points for counting forwarders, so the plug-in's glGetUniformLocation calls are seen
 // without touching the plug-in. Counting is limited to this thread while plugMain runs.

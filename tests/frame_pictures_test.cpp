@@ -6,10 +6,14 @@
 #include "MaskReference.h"
 #include "PluginFixture.h"
 
+#include <array>
 #include <chrono>
+#include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace lumivale;
 using namespace lumivale::host;
@@ -65,129 +69,154 @@ std::pair<uint32_t, uint32_t> StepsIn(int side, uint32_t k)
 }
 } // namespace
 
-TEST_F(FramePictures, NeutralSettingsCopyTheInput)
+// ---- scenes: one frame of a fresh instance, compared with the picture the mask model predicts ----
+namespace
 {
-    // Tolerance 0: with no feather every pixel centre lies at least half a pixel inside the outline,
-    // so the mask is exactly 1 everywhere and nothing is dithered.
-    struct Case
+enum class Input
+{
+    Opaque,      // VariedPicture, opaque
+    Translucent, // VariedPicture with varying alpha
+    Block,       // an opaque block over columns 10..29 and rows 8..31 of a transparent canvas
+    Blank,       // all transparent
+};
+
+Picture MakePicture(Input input)
+{
+    switch (input)
     {
-        const char* scene;
-        bool fitToContent;
-        bool opaque;
-    };
-    for (const Case& c : {Case{"fit_off_translucent", false, false}, Case{"fit_on_opaque", true, true},
-                          Case{"fit_on_translucent", true, false}})
-    {
-        SCOPED_TRACE(c.scene);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance, {{kFitToContent, c.fitToContent ? 1.0f : 0.0f}});
-        const Picture input = VariedPicture(kW, kH, c.opaque);
-        EXPECT_TRUE(PictureMatches(c.scene, Draw(instance, input), ExpectedPicture::WithTolerance(input, 0)));
-        Deinstantiate(instance);
+    case Input::Opaque:
+        return VariedPicture(kW, kH);
+    case Input::Translucent:
+        return VariedPicture(kW, kH, false);
+    case Input::Block:
+        return BlockPicture(kW, kH, 10, 8, 29, 31);
+    default:
+        return Picture::Blank(kW, kH);
     }
 }
 
-TEST_F(FramePictures, FeatherFadesTheSidesThatEdgeModeSelects)
+using Settings = std::vector<std::pair<ParamIndex, float>>;
+
+struct Scene
 {
-    // "Feather" 0.25 of the half sides: 8 pixels on the left and right (half width 32), 6 at the bottom
-    // and top (half height 24). Linear curve, so the ramp is t itself: 0 on the first pixel centre
-    // inside a faded side, i / w on the i-th, full from i = w on.
-    const uint32_t width[4] = {8, 8, 6, 6};
+    std::string name; // the test's name and the name of the picture written to pictures/
+    Input input;
+    Settings settings;
+    // Fills in the model from the whole-picture default; null when the input must come back exactly.
+    std::function<void(MaskModel&)> model;
+    // Further checks of single pixels, where the whole-picture comparison alone would hide the point.
+    std::function<void(const Picture& input, const Picture& output, const MaskModel& model)> check;
+};
+
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+void SetAll(MaskModel& model, double feather)
+{
+    for (double& f : model.feather)
+        f = feather;
+}
+
+// Tolerance 0: with no feather every pixel centre lies at least half a pixel inside the outline, so
+// the mask is exactly 1 everywhere and nothing is dithered.
+void AddNeutralScenes(std::vector<Scene>& scenes)
+{
+    scenes.push_back(
+        {"neutral_fit_off_translucent", Input::Translucent, {{kFitToContent, 0}}, nullptr, nullptr});
+    scenes.push_back({"neutral_fit_on_opaque", Input::Opaque, {{kFitToContent, 1}}, nullptr, nullptr});
+    scenes.push_back(
+        {"neutral_fit_on_translucent", Input::Translucent, {{kFitToContent, 1}}, nullptr, nullptr});
+}
+
+// "Feather" 0.25 of the half sides: 8 pixels on the left and right (half width 32), 6 at the bottom
+// and top (half height 24). Linear curve, so the ramp is t itself: 0 on the first pixel centre inside
+// a faded side, i / w on the i-th, full from i = w on.
+void AddFeatherScenes(std::vector<Scene>& scenes)
+{
     struct Case
     {
-        const char* scene;
+        const char* name;
         float edgeMode;
-        bool fades[4]; // left, right, bottom, top
+        std::array<bool, 4> fades; // left, right, bottom, top
     };
     const Case cases[] = {
-        {"all", 0, {true, true, true, true}},          {"left", 1, {true, false, false, false}},
-        {"right", 2, {false, true, false, false}},     {"top", 3, {false, false, false, true}},
-        {"bottom", 4, {false, false, true, false}},    {"left_right", 5, {true, true, false, false}},
-        {"top_bottom", 6, {false, false, true, true}},
+        {"feather_all", 0, {true, true, true, true}},
+        {"feather_left", 1, {true, false, false, false}},
+        {"feather_right", 2, {false, true, false, false}},
+        {"feather_top", 3, {false, false, false, true}},
+        {"feather_bottom", 4, {false, false, true, false}},
+        {"feather_left_right", 5, {true, true, false, false}},
+        {"feather_top_bottom", 6, {false, false, true, true}},
     };
-    const Picture input = VariedPicture(kW, kH);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.scene);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance,
-                      {{kFitToContent, 0}, {kFeather, 0.25f}, {kEdgeMode, c.edgeMode}, {kCurve, 0}});
-        const Picture output = Draw(instance, input);
-
-        MaskModel model = MaskModel::WholePicture(kW, kH);
-        model.curve = 0;
-        for (int side = 0; side < 4; ++side)
-            model.feather[side] = c.fades[side] ? 0.25 : 0.0;
-        EXPECT_TRUE(PictureMatches(c.scene, output, PredictPicture(model, input)));
-
-        // The same, spelled out on the middle line of each side.
-        for (int side = 0; side < 4; ++side)
+        const std::array<bool, 4> fades = c.fades;
+        auto model = [fades](MaskModel& m)
         {
-            SCOPED_TRACE(kSideNames[side]);
-            const auto [x0, y0] = StepsIn(side, 0);
-            if (!c.fades[side])
+            m.curve = 0;
+            for (int side = 0; side < 4; ++side)
+                m.feather[side] = fades[side] ? 0.25 : 0.0;
+        };
+        // The same, spelled out on the middle line of each side.
+        auto check = [fades](const Picture& input, const Picture& output, const MaskModel&)
+        {
+            const uint32_t width[4] = {8, 8, 6, 6};
+            for (int side = 0; side < 4; ++side)
             {
-                // Tolerance 0: an unfeathered side keeps its outermost pixel whole.
-                EXPECT_EQ(Distance(output.At(x0, y0), input.At(x0, y0)), 0);
-                continue;
+                SCOPED_TRACE(kSideNames[side]);
+                const auto [x0, y0] = StepsIn(side, 0);
+                if (!fades[side])
+                {
+                    // Tolerance 0: an unfeathered side keeps its outermost pixel whole.
+                    EXPECT_EQ(Distance(output.At(x0, y0), input.At(x0, y0)), 0);
+                    continue;
+                }
+                const uint8_t transparent[4] = {0, 0, 0, 0};
+                EXPECT_EQ(Distance(output.At(x0, y0), transparent), 0) << "first pixel inside is exactly 0";
+                const auto [xw, yw] = StepsIn(side, width[side]);
+                EXPECT_LE(Distance(output.At(xw, yw), input.At(xw, yw)), 1)
+                    << "full value at w + 0.5, +-1 code";
+                const auto [xa, ya] = StepsIn(side, width[side] + 1);
+                EXPECT_EQ(Distance(output.At(xa, ya), input.At(xa, ya)), 0) << "exact beyond the feather";
+                const auto [xh, yh] = StepsIn(side, width[side] / 2);
+                // Half way, t = 0.5: the dead zone gives m = 0.5 x 1.002 - 0.002 = 0.499, +-1 code.
+                EXPECT_NEAR(output.At(xh, yh)[3], 255.0 * 0.499, 1.0) << "half way";
             }
-            const uint8_t transparent[4] = {0, 0, 0, 0};
-            EXPECT_EQ(Distance(output.At(x0, y0), transparent), 0) << "first pixel inside is exactly 0";
-            const auto [xw, yw] = StepsIn(side, width[side]);
-            EXPECT_LE(Distance(output.At(xw, yw), input.At(xw, yw)), 1) << "full value at w + 0.5, +-1 code";
-            const auto [xa, ya] = StepsIn(side, width[side] + 1);
-            EXPECT_EQ(Distance(output.At(xa, ya), input.At(xa, ya)), 0) << "exact beyond the feather";
-            const auto [xh, yh] = StepsIn(side, width[side] / 2);
-            // Half way, t = 0.5: the dead zone gives m = 0.5 x 1.002 - 0.002 = 0.499, +-1 code.
-            EXPECT_NEAR(output.At(xh, yh)[3], 255.0 * 0.499, 1.0) << "half way";
-        }
-        Deinstantiate(instance);
+        };
+        scenes.push_back({c.name,
+                          Input::Opaque,
+                          {{kFitToContent, 0}, {kFeather, 0.25f}, {kEdgeMode, c.edgeMode}, {kCurve, 0}},
+                          model,
+                          check});
     }
 }
 
-TEST_F(FramePictures, RampShapingBendsTheFeather)
+// "Feather" 0.4 on all sides (12.8 and 9.6 pixels). Tolerance +-1 code inside the ramp, exact
+// elsewhere. Uniform values worked out from the parameters: "Edge Bias" b gives the exponent
+// 2^(-2b/100); "Softness" s below 0.5 gives SoftK (0.5 - s) * 14 + 1, above 0.5 SoftSmooth (s - 0.5) * 2.
+void AddRampScenes(std::vector<Scene>& scenes)
 {
-    // "Feather" 0.4 on all sides (12.8 and 9.6 pixels). Tolerance +-1 code inside the ramp, exact
-    // elsewhere. Uniform values worked out from the parameters: "Edge Bias" b gives the exponent
-    // 2^(-2b/100); "Softness" s below 0.5 gives SoftK (0.5 - s) * 14 + 1, above 0.5 SoftSmooth (s - 0.5) * 2.
     struct Case
     {
-        const char* scene;
+        const char* name;
         float curve, edgeBias, softness;
         int modelCurve;
         double biasExponent, softK, softSmooth;
     };
     const Case cases[] = {
-        {"linear", 0, 0, 0.5f, 0, 1, 1, 0},
-        {"smoothstep", 1, 0, 0.5f, 1, 1, 1, 0},
-        {"ease_out_bias50_soft025", 2, 50, 0.25f, 2, 0.5, 4.5, 0},
-        {"linear_bias_minus100_soft075", 0, -100, 0.75f, 0, 4, 1, 0.5},
-        {"smoothstep_soft0", 1, 0, 0, 1, 1, 8, 0},
+        {"ramp_linear", 0, 0, 0.5f, 0, 1, 1, 0},
+        {"ramp_smoothstep", 1, 0, 0.5f, 1, 1, 1, 0},
+        {"ramp_ease_out_bias50_soft025", 2, 50, 0.25f, 2, 0.5, 4.5, 0},
+        {"ramp_linear_bias_minus100_soft075", 0, -100, 0.75f, 0, 4, 1, 0.5},
+        {"ramp_smoothstep_soft0", 1, 0, 0, 1, 1, 8, 0},
     };
-    const Picture input = VariedPicture(kW, kH);
-    for (const Case& c : cases)
+    // The dither bound against the unrounded value, which the comparison with rounded codes cannot
+    // see: the input is opaque, so alpha is 255 m' with |m' - m| <= 0.5/255; after rounding,
+    // |alpha - 255 m| <= 1 (plus a hair for the GPU's float arithmetic).
+    auto ditherBound = [](const Picture&, const Picture& output, const MaskModel& model)
     {
-        SCOPED_TRACE(c.scene);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance,
-                      {{kFitToContent, 0},
-                       {kFeather, 0.4f},
-                       {kCurve, c.curve},
-                       {kEdgeBias, c.edgeBias},
-                       {kSoftness, c.softness}});
-        MaskModel model = MaskModel::WholePicture(kW, kH);
-        for (double& f : model.feather)
-            f = 0.4;
-        model.curve = c.modelCurve;
-        model.biasExponent = c.biasExponent;
-        model.softK = c.softK;
-        model.softSmooth = c.softSmooth;
-        const Picture output = Draw(instance, input);
-        EXPECT_TRUE(PictureMatches(c.scene, output, PredictPicture(model, input)));
-
-        // The dither bound against the unrounded value, which the comparison with rounded codes
-        // cannot see: the input is opaque, so alpha is 255 m' with |m' - m| <= 0.5/255; after
-        // rounding, |alpha - 255 m| <= 1 (plus a hair for the GPU's float arithmetic).
         double worst = 0;
         for (uint32_t y = 0; y < kH; ++y)
             for (uint32_t x = 0; x < kW; ++x)
@@ -198,54 +227,257 @@ TEST_F(FramePictures, RampShapingBendsTheFeather)
                 worst = std::max(worst, std::abs(output.At(x, y)[3] - 255.0 * m));
             }
         EXPECT_LE(worst, 1.001) << "alpha strays further from 255 m than the dither allows";
-        Deinstantiate(instance);
-    }
-}
-
-TEST_F(FramePictures, FitToContentMeasuresFromTheBlockEdges)
-{
-    // An opaque block over columns 10..29 and rows 8..31 of a transparent canvas. With "Fit To
-    // Content" the working rectangle is the block: "Feather" 0.5 gives 5 pixels left and right (half
-    // width 10) and 6 at the bottom and top (half height 12), starting at the block's own edges.
-    // Without it the ramp runs from the canvas edges and the block's outer pixels stay visible.
-    const Picture input = BlockPicture(kW, kH, 10, 8, 29, 31);
-    for (const bool fit : {true, false})
+    };
+    for (const Case& c : cases)
     {
-        const char* scene = fit ? "block_fit_on" : "block_fit_off";
-        SCOPED_TRACE(scene);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance, {{kFitToContent, fit ? 1.0f : 0.0f}, {kFeather, 0.5f}, {kCurve, 0}});
-        const Picture output = Draw(instance, input);
-
-        MaskModel model = MaskModel::WholePicture(kW, kH);
-        if (fit)
+        auto model = [c](MaskModel& m)
         {
-            model.loX = 10;
-            model.loY = 8;
-            model.sizeX = 20;
-            model.sizeY = 24;
-        }
-        model.curve = 0;
-        for (double& f : model.feather)
-            f = 0.5;
-        EXPECT_TRUE(PictureMatches(scene, output, PredictPicture(model, input)));
-        Deinstantiate(instance);
-
-        if (fit)
-        {
-            // Tolerance 0 for the outline pixels and beyond the ramp, +-1 code at its full end.
-            using Pixel = std::pair<uint32_t, uint32_t>;
-            for (const auto& [x, y] : {Pixel{10, 20}, Pixel{29, 20}, Pixel{20, 8}, Pixel{20, 31}})
-                EXPECT_EQ(output.At(x, y)[3], 0) << "outermost block pixel (" << x << ", " << y << ")";
-            EXPECT_LE(Distance(output.At(15, 20), input.At(15, 20)), 1);
-            EXPECT_EQ(Distance(output.At(16, 20), input.At(16, 20)), 0);
-        }
-        else
-        {
-            EXPECT_GT(output.At(10, 20)[3], 100) << "measured from the canvas, the block's edge shows";
-        }
+            SetAll(m, 0.4);
+            m.curve = c.modelCurve;
+            m.biasExponent = c.biasExponent;
+            m.softK = c.softK;
+            m.softSmooth = c.softSmooth;
+        };
+        scenes.push_back({c.name,
+                          Input::Opaque,
+                          {{kFitToContent, 0},
+                           {kFeather, 0.4f},
+                           {kCurve, c.curve},
+                           {kEdgeBias, c.edgeBias},
+                           {kSoftness, c.softness}},
+                          model,
+                          ditherBound});
     }
 }
+
+// With "Fit To Content" the working rectangle is the block: "Feather" 0.5 gives 5 pixels left and
+// right (half width 10) and 6 at the bottom and top (half height 12), starting at the block's own
+// edges. Without it the ramp runs from the canvas edges and the block's outer pixels stay visible.
+void AddFitToContentScenes(std::vector<Scene>& scenes)
+{
+    const Settings feather = {{kFeather, 0.5f}, {kCurve, 0}};
+    Settings on = feather, off = feather;
+    on.push_back({kFitToContent, 1});
+    off.push_back({kFitToContent, 0});
+    scenes.push_back(
+        {"block_fit_on", Input::Block, on,
+         [](MaskModel& m)
+         {
+             m.loX = 10;
+             m.loY = 8;
+             m.sizeX = 20;
+             m.sizeY = 24;
+             m.curve = 0;
+             SetAll(m, 0.5);
+         },
+         [](const Picture& input, const Picture& output, const MaskModel&)
+         {
+             // Tolerance 0 for the outline pixels and beyond the ramp, +-1 code at its full end.
+             using Pixel = std::pair<uint32_t, uint32_t>;
+             for (const auto& [x, y] : {Pixel{10, 20}, Pixel{29, 20}, Pixel{20, 8}, Pixel{20, 31}})
+                 EXPECT_EQ(output.At(x, y)[3], 0) << "outermost block pixel (" << x << ", " << y << ")";
+             EXPECT_LE(Distance(output.At(15, 20), input.At(15, 20)), 1);
+             EXPECT_EQ(Distance(output.At(16, 20), input.At(16, 20)), 0);
+         }});
+    scenes.push_back({"block_fit_off", Input::Block, off,
+                      [](MaskModel& m)
+                      {
+                          m.curve = 0;
+                          SetAll(m, 0.5);
+                      },
+                      [](const Picture&, const Picture& output, const MaskModel&) {
+                          EXPECT_GT(output.At(10, 20)[3], 100)
+                              << "measured from the canvas, the block's edge shows";
+                      }});
+}
+
+// Radii: "Radius" times half the diagonal (40 pixels here), the horizontal one times "Aspect" / 100;
+// the feather is "Feather" of the centre-to-outline distance. Tolerance +-1 code on the ramp and on
+// the outline's partly covered pixels, exact inside and outside.
+void AddRadialScenes(std::vector<Scene>& scenes)
+{
+    struct Case
+    {
+        const char* name;
+        float centerX, centerY, radius, aspect, feather;
+    };
+    const Case cases[] = {
+        {"circle_feather", 0.5f, 0.5f, 0.5f, 100, 0.5f},
+        {"circle_hard", 0.5f, 0.5f, 0.5f, 100, 0},
+        {"ellipse_off_centre", 0.4f, 0.6f, 0.4f, 150, 0.3f},
+        {"ellipse_narrow", 0.5f, 0.5f, 0.9f, 40, 0.6f},
+    };
+    for (const Case& c : cases)
+        scenes.push_back({c.name,
+                          Input::Opaque,
+                          {{kFitToContent, 0},
+                           {kShape, 1},
+                           {kCenterX, c.centerX},
+                           {kCenterY, c.centerY},
+                           {kRadius, c.radius},
+                           {kAspect, c.aspect},
+                           {kFeather, c.feather},
+                           {kCurve, 0}},
+                          [c](MaskModel& m)
+                          {
+                              m.radial = true;
+                              m.centerX = c.centerX;
+                              m.centerY = c.centerY;
+                              m.radius = c.radius;
+                              m.aspect = c.aspect / 100.0;
+                              m.radialFeather = c.feather;
+                              m.curve = 0;
+                          },
+                          nullptr});
+}
+
+// The band reaches "Glow Size" x 0.25 x minH pixels (minH 24 here, at least 1) to both sides of the
+// outline, at "Glow Color_Alpha" strength on the outline, painted behind the picture. Tolerance +-1
+// code wherever the glow or the mask is partial (rounding of the blend), exact elsewhere, including
+// opaque picture pixels inside the band, which the glow must leave alone.
+void AddGlowScenes(std::vector<Scene>& scenes)
+{
+    struct Case
+    {
+        const char* name;
+        bool transparentInput, radial;
+        float inset, glowSize, hue, saturation, alpha;
+        std::array<double, 3> color;
+    };
+    const Case cases[] = {
+        {"glow_inset_cyan", false, false, 0.5f, 1.0f, 0.5f, 1, 0.8f, {0, 1, 1}},
+        {"glow_circle_red_on_transparent", true, true, 0, 0.5f, 0, 1, 1, {1, 0, 0}},
+        {"glow_tiny_band_white", true, false, 0.5f, 0.01f, 0, 0, 1, {1, 1, 1}},
+        {"glow_intensity_0", false, false, 0.5f, 0.5f, 0, 1, 0, {1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Scene scene{c.name,
+                    c.transparentInput ? Input::Blank : Input::Opaque,
+                    {{kFitToContent, 0},
+                     {kShape, c.radial ? 1.0f : 0.0f},
+                     {kInset, c.inset},
+                     {kGlowSize, c.glowSize},
+                     {kGlowColorHue, c.hue},
+                     {kGlowColorSat, c.saturation},
+                     {kGlowColorAlpha, c.alpha}},
+                    [c](MaskModel& m)
+                    {
+                        m.radial = c.radial;
+                        m.inset = c.inset;
+                        m.glowSize = c.glowSize;
+                        m.glowIntensity = c.alpha;
+                        std::copy(c.color.begin(), c.color.end(), m.glowColor);
+                    },
+                    nullptr};
+        if (std::string(c.name) == "glow_circle_red_on_transparent")
+            scene.check = [](const Picture&, const Picture& output, const MaskModel&)
+            {
+                // On row 23 the outline (radius 20 around (32, 24)) passes between the pixel centres
+                // 11.5 and 12.5, each about half a pixel from it; the band reaches 3 pixels. Both
+                // pixels are near full strength, in the glow's colour (red equals alpha,
+                // premultiplied), and the band has faded to exactly 0 four pixels away on either side.
+                for (const uint32_t x : {11u, 12u})
+                {
+                    EXPECT_GE(output.At(x, 23)[3], 230) << x;
+                    EXPECT_EQ(output.At(x, 23)[0], output.At(x, 23)[3]) << x;
+                    EXPECT_EQ(output.At(x, 23)[1], 0) << x;
+                }
+                EXPECT_LT(output.At(13, 23)[3], 200);
+                EXPECT_EQ(output.At(8, 23)[3], 0);
+                EXPECT_EQ(output.At(16, 23)[3], 0);
+            };
+        scenes.push_back(scene);
+    }
+}
+
+// m becomes 1 - m: exact 0 and 1 swap and stay exact (tolerance 0 there), the ramp is dithered
+// (+-1 code). The glow stays on the outline.
+void AddInvertScenes(std::vector<Scene>& scenes)
+{
+    struct Case
+    {
+        const char* name;
+        float feather, glowSize;
+        bool radial;
+    };
+    const Case cases[] = {
+        {"invert_neutral", 0, 0, false},
+        {"invert_feather", 0.3f, 0, false},
+        {"invert_radial_glow", 0.4f, 0.5f, true},
+    };
+    for (const Case& c : cases)
+    {
+        Scene scene{c.name,
+                    Input::Opaque,
+                    {{kFitToContent, 0},
+                     {kInvert, 1},
+                     {kShape, c.radial ? 1.0f : 0.0f},
+                     {kFeather, c.feather},
+                     {kCurve, 0},
+                     {kGlowSize, c.glowSize}},
+                    [c](MaskModel& m)
+                    {
+                        m.invert = true;
+                        m.radial = c.radial;
+                        m.radialFeather = c.feather;
+                        SetAll(m, c.feather);
+                        m.curve = 0;
+                        m.glowSize = c.glowSize;
+                    },
+                    nullptr};
+        if (std::string(c.name) == "invert_neutral")
+            scene.check = [](const Picture&, const Picture& output, const MaskModel&)
+            { EXPECT_EQ(CountDifferentPixels(output, Picture::Blank(kW, kH)), 0u) << "everything hidden"; };
+        scenes.push_back(scene);
+    }
+}
+
+std::vector<Scene> AllScenes()
+{
+    std::vector<Scene> scenes;
+    AddNeutralScenes(scenes);
+    AddFeatherScenes(scenes);
+    AddRampScenes(scenes);
+    AddFitToContentScenes(scenes);
+    AddRadialScenes(scenes);
+    AddGlowScenes(scenes);
+    AddInvertScenes(scenes);
+    return scenes;
+}
+
+class FrameScenes : public FramePictures, public testing::WithParamInterface<Scene>
+{
+};
+} // namespace
+
+TEST_P(FrameScenes, MatchThePredictedPicture)
+{
+    const Scene& scene = GetParam();
+    const Picture input = MakePicture(scene.input);
+    void* instance = Instantiate(kW, kH);
+    for (const auto& [index, value] : scene.settings)
+        EXPECT_TRUE(host->SetParameter(instance, index, value).Succeeded()) << "parameter " << index;
+    const Picture output = Draw(instance, input);
+
+    MaskModel model = MaskModel::WholePicture(kW, kH);
+    if (scene.model)
+    {
+        scene.model(model);
+        EXPECT_TRUE(PictureMatches(scene.name, output, PredictPicture(model, input)));
+    }
+    else
+    {
+        EXPECT_TRUE(PictureMatches(scene.name, output, ExpectedPicture::WithTolerance(input, 0)));
+    }
+    if (scene.check)
+        scene.check(input, output, model);
+    Deinstantiate(instance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FrameScenes, testing::ValuesIn(AllScenes()),
+                         [](const testing::TestParamInfo<Scene>& info) { return info.param.name; });
+// ---- end of the scenes ----------------------------------------------------------------------------
 
 TEST_F(FramePictures, FitToContentOnAnEmptyInputIsTheSameAsOff)
 {
@@ -330,155 +562,6 @@ TEST_F(FramePictures, PaddedInputMapsOneToOne)
         void* instance = Instantiate(kW, kH);
         SetParameters(*host, instance, {{kFitToContent, c.fitToContent}, {kFeather, c.feather}, {kCurve, 0}});
         EXPECT_TRUE(PictureMatches(c.scene, DrawFrame(*host, instance, padded, target), c.expected));
-        Deinstantiate(instance);
-    }
-}
-
-TEST_F(FramePictures, RadialShapeFollowsTheEllipse)
-{
-    // Radii: "Radius" times half the diagonal (40 pixels here), the horizontal one times "Aspect" /
-    // 100; the feather is "Feather" of the centre-to-outline distance. Tolerance +-1 code on the ramp
-    // and on the outline's partly covered pixels, exact inside and outside.
-    struct Case
-    {
-        const char* scene;
-        float centerX, centerY, radius, aspect, feather;
-    };
-    const Case cases[] = {
-        {"circle_feather", 0.5f, 0.5f, 0.5f, 100, 0.5f},
-        {"circle_hard", 0.5f, 0.5f, 0.5f, 100, 0},
-        {"ellipse_off_centre", 0.4f, 0.6f, 0.4f, 150, 0.3f},
-        {"ellipse_narrow", 0.5f, 0.5f, 0.9f, 40, 0.6f},
-    };
-    const Picture input = VariedPicture(kW, kH);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.scene);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance,
-                      {{kFitToContent, 0},
-                       {kShape, 1},
-                       {kCenterX, c.centerX},
-                       {kCenterY, c.centerY},
-                       {kRadius, c.radius},
-                       {kAspect, c.aspect},
-                       {kFeather, c.feather},
-                       {kCurve, 0}});
-        MaskModel model = MaskModel::WholePicture(kW, kH);
-        model.radial = true;
-        model.centerX = c.centerX;
-        model.centerY = c.centerY;
-        model.radius = c.radius;
-        model.aspect = c.aspect / 100.0;
-        model.radialFeather = c.feather;
-        model.curve = 0;
-        EXPECT_TRUE(PictureMatches(c.scene, Draw(instance, input), PredictPicture(model, input)));
-        Deinstantiate(instance);
-    }
-}
-
-TEST_F(FramePictures, GlowPaintsABandOnTheOutline)
-{
-    // The band reaches "Glow Size" x 0.25 x minH pixels (minH 24 here, at least 1) to both sides of
-    // the outline, at "Glow Color_Alpha" strength on the outline, painted behind the picture.
-    // Tolerance +-1 code wherever the glow or the mask is partial (rounding of the blend), exact
-    // elsewhere, including opaque picture pixels inside the band, which the glow must leave alone.
-    struct Case
-    {
-        const char* scene;
-        bool transparentInput, radial;
-        float inset, glowSize, hue, saturation, alpha;
-        double color[3];
-    };
-    const Case cases[] = {
-        {"inset_cyan", false, false, 0.5f, 1.0f, 0.5f, 1, 0.8f, {0, 1, 1}},
-        {"circle_red_on_transparent", true, true, 0, 0.5f, 0, 1, 1, {1, 0, 0}},
-        {"tiny_band_white", true, false, 0.5f, 0.01f, 0, 0, 1, {1, 1, 1}},
-        {"intensity_0", false, false, 0.5f, 0.5f, 0, 1, 0, {1, 0, 0}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.scene);
-        const Picture input = c.transparentInput ? Picture::Blank(kW, kH) : VariedPicture(kW, kH);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance,
-                      {{kFitToContent, 0},
-                       {kShape, c.radial ? 1.0f : 0.0f},
-                       {kInset, c.inset},
-                       {kGlowSize, c.glowSize},
-                       {kGlowColorHue, c.hue},
-                       {kGlowColorSat, c.saturation},
-                       {kGlowColorAlpha, c.alpha}});
-        MaskModel model = MaskModel::WholePicture(kW, kH);
-        model.radial = c.radial;
-        model.inset = c.inset;
-        model.glowSize = c.glowSize;
-        model.glowIntensity = c.alpha;
-        std::copy(c.color, c.color + 3, model.glowColor);
-        const Picture output = Draw(instance, input);
-        EXPECT_TRUE(PictureMatches(c.scene, output, PredictPicture(model, input)));
-        Deinstantiate(instance);
-
-        if (std::string(c.scene) == "circle_red_on_transparent")
-        {
-            // On row 23 the outline (radius 20 around (32, 24)) passes between the pixel centres 11.5
-            // and 12.5, each about half a pixel from it; the band reaches 3 pixels. Both pixels are
-            // near full strength, in the glow's colour (red equals alpha, premultiplied), and the
-            // band has faded to exactly 0 four pixels away on either side.
-            for (const uint32_t x : {11u, 12u})
-            {
-                EXPECT_GE(output.At(x, 23)[3], 230) << x;
-                EXPECT_EQ(output.At(x, 23)[0], output.At(x, 23)[3]) << x;
-                EXPECT_EQ(output.At(x, 23)[1], 0) << x;
-            }
-            EXPECT_LT(output.At(13, 23)[3], 200);
-            EXPECT_EQ(output.At(8, 23)[3], 0);
-            EXPECT_EQ(output.At(16, 23)[3], 0);
-        }
-    }
-}
-
-TEST_F(FramePictures, InvertShowsWhatTheMaskHides)
-{
-    // m becomes 1 - m: exact 0 and 1 swap and stay exact (tolerance 0 there), the ramp is dithered
-    // (+-1 code). The glow stays on the outline.
-    struct Case
-    {
-        const char* scene;
-        float feather, glowSize;
-        bool radial;
-    };
-    const Case cases[] = {
-        {"neutral", 0, 0, false},
-        {"feather", 0.3f, 0, false},
-        {"radial_glow", 0.4f, 0.5f, true},
-    };
-    const Picture input = VariedPicture(kW, kH);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.scene);
-        void* instance = Instantiate(kW, kH);
-        SetParameters(*host, instance,
-                      {{kFitToContent, 0},
-                       {kInvert, 1},
-                       {kShape, c.radial ? 1.0f : 0.0f},
-                       {kFeather, c.feather},
-                       {kCurve, 0},
-                       {kGlowSize, c.glowSize}});
-        MaskModel model = MaskModel::WholePicture(kW, kH);
-        model.invert = true;
-        model.radial = c.radial;
-        model.radialFeather = c.feather;
-        for (double& f : model.feather)
-            f = c.feather;
-        model.curve = 0;
-        model.glowSize = c.glowSize;
-        const Picture output = Draw(instance, input);
-        EXPECT_TRUE(PictureMatches(c.scene, output, PredictPicture(model, input)));
-        if (std::string(c.scene) == "neutral")
-        {
-            EXPECT_EQ(CountDifferentPixels(output, Picture::Blank(kW, kH)), 0u) << "everything hidden";
-        }
         Deinstantiate(instance);
     }
 }

@@ -108,9 +108,10 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     {
         // The top row, written past the framebuffer so that only ReadRgba8 is under test. Unit 3's
         // binding and the unpack alignment are not part of GlState.
-        std::vector<uint8_t> row;
-        for (uint32_t x = 0; x < kWidth; ++x)
-            row.insert(row.end(), top.begin(), top.end());
+        // Sized first and filled by index: growing it by insert trips GCC 12's -Wstringop-overflow.
+        std::vector<uint8_t> row(kWidth * top.size());
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = top[i % top.size()];
         glBindTexture(GL_TEXTURE_2D, target.Texture());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, kHeight - 1, kWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());

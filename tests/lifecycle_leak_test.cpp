@@ -3,7 +3,7 @@
 // and again), de-instantiate. Afterwards no GL object of any kind is left (glIs* over the name range)
 // and the heap blocks made through operator new on this thread are all freed again.
 //
-// operator new and delete are the benchmark's counting hooks (bench/AllocationHooks.cpp), exported
+// operator new and delete are the counting hooks (counting/AllocationHooks.cpp), exported
 // from this executable so that the dlopened plug-in and the C++ runtime on its behalf allocate
 // through them. Under the sanitizer build LeakSanitizer also checks malloc-level leaks at exit, with
 // the driver's own known leaks suppressed by name (scripts/lsan-gl-driver.supp).

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Checks the five GLSL sources against the GLSL 4.10 core grammar with glslangValidator. Mesa's
-# llvmpipe accepts newer features even in a 4.1 context, so this is what keeps hosts with a strict
-# 4.1 driver working. Usage: tools/lint-shaders.sh [shader directory]
+# Checks GLSL sources against the GLSL 4.10 core grammar with glslangValidator. Mesa's llvmpipe
+# accepts newer features even in a 4.1 context, so this is what keeps hosts with a strict 4.1 driver
+# working. Run by CTest as glsl_lint with the shaders the build embeds (shaders/CMakeLists.txt is the
+# one list). Usage: scripts/lint-shaders.sh shader-file...
+# Exit 77 (a skip for CTest) when glslangValidator is missing; CI installs it and counts skips as
+# failures.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-shader_dir="${1:-${root}/shaders}"
-files=(screen_quad.vert mask.frag profile_x.frag profile_y.frag bounds.frag)
-
+if (($# == 0)); then
+    echo "usage: $0 shader-file..." >&2
+    exit 2
+fi
 if ! command -v glslangValidator >/dev/null 2>&1; then
     echo "lint-shaders: glslangValidator not found (install the glslang-tools package)" >&2
-    exit 2
+    exit 77
 fi
 
 failed=0
-for name in "${files[@]}"; do
-    path="${shader_dir}/${name}"
+for path in "$@"; do
+    name=$(basename "${path}")
     if [[ ! -f "${path}" ]]; then
-        echo "lint-shaders: FAIL ${name}: file missing in ${shader_dir}" >&2
+        echo "lint-shaders: FAIL ${name}: file missing: ${path}" >&2
         failed=1
         continue
     fi
@@ -49,4 +52,4 @@ if [[ "${failed}" -ne 0 ]]; then
     echo "lint-shaders: some shaders were rejected" >&2
     exit 1
 fi
-echo "lint-shaders: all ${#files[@]} shaders pass"
+echo "lint-shaders: all $# shaders pass"
