@@ -38,10 +38,9 @@ public:
 
     PluginLibrary& Library() { return *library; }
 
-    // The upper half of every integer and float input (kDefaultInputHighBits unless changed).
-    void SetInputHighBits(uint32_t bits) { inputHighBits = bits; }
-    ffgl::FFMixed UIntArgument(uint32_t value) const { return UIntInput(value, inputHighBits); }
-    ffgl::FFMixed FloatArgument(float value) const { return FloatInput(value, inputHighBits); }
+    // Integer and float inputs with kDefaultInputHighBits in the upper half, as careless hosts leave it.
+    ffgl::FFMixed UIntArgument(uint32_t value) const { return UIntInput(value); }
+    ffgl::FFMixed FloatArgument(float value) const { return FloatInput(value); }
 
     // Any call, with any input: for codes without a typed function and for hosts' odd habits (the
     // group query with a bare index, initialise with an instance and a viewport).
@@ -102,6 +101,5 @@ private:
     StringReply CopyString(uint32_t code, void* instance, uint32_t index, uint32_t capacity);
 
     std::unique_ptr<PluginLibrary> library;
-    uint32_t inputHighBits = kDefaultInputHighBits;
 };
 } // namespace lumivale::host

@@ -25,7 +25,6 @@ public:
     // std::logic_error after Unload(): calling into a freed library is a fault of the caller.
     ffgl::FFMixed Call(uint32_t code, ffgl::FFMixed input, void* instance) const;
 
-    bool HasLogCallbackExport() const { return setLogCallback != nullptr; }
     // Installs (or, with null, removes) the host's log function. Does nothing when the library does not
     // export SetLogCallback, as a host that looks the symbol up optionally would. Throws
     // std::logic_error after Unload().
@@ -34,11 +33,9 @@ public:
     // Frees the library as a host does (the library may keep itself mapped). Idempotent; the
     // destructor calls it too.
     void Unload();
-    bool IsLoaded() const { return handle != nullptr; }
 
     // dlopen handle or HMODULE; null after Unload().
     void* NativeHandle() const { return handle; }
-    const std::string& Path() const { return path; }
 
 private:
     PluginLibrary(std::string path, void* handle, ffgl::PlugMainFunction plugMain,
