@@ -65,17 +65,21 @@ mutation() {
 mutation input-size-check plugin/TarvolkLumivale.cpp "skip the check that the hardware size holds the picture" \
     'if (input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)' 'if (false)'
 mutation visibility-flip plugin/TarvolkLumivale.cpp "rectangle-only parameters shown for the radial shape" \
-    'SetParamVisibility(i, !radial, notifyHost)' 'SetParamVisibility(i, radial, notifyHost)'
+    'SetParamVisibility(i, !radial, notifyHost)' 'SetParamVisibility(i, radial, notifyHost)' \
+    'SetParamVisibility(i, shownFor == shape, notifyHost)' 'SetParamVisibility(i, shownFor != shape, notifyHost)'
 mutation visibility-no-notify plugin/TarvolkLumivale.cpp "a shape change does not tell the host about visibility" \
     'UpdateShapeVisibility(true);' 'UpdateShapeVisibility(false);'
 mutation ranged-default plugin/TarvolkLumivale.cpp "a ranged slider's default left bounded to 0..1" \
-    'SetParamDefault(i, p.defaultValue);' '(void)p;'
+    'SetParamDefault(i, p.defaultValue);' '(void)p;' \
+    'SetRangedParamInfo(i, p.name, p.defaultValue, p.minValue, p.maxValue);' \
+    'SetRangedParamInfo(i, p.name, p.defaultValue < 1.0f ? p.defaultValue : 1.0f, p.minValue, p.maxValue);'
 mutation initgl-no-release plugin/TarvolkLumivale.cpp "a failed InitGL keeps what it created" \
     'DeInitGL(); // virtual on purpose' '// DeInitGL(); virtual on purpose'
 mutation phase-step plugin/AnimationPhase.cpp "the phase advances at half speed (step rule)" \
     '(step + step) * static_cast<double>(animate)' 'step * static_cast<double>(animate)'
 mutation shape-bound render/ComputeMaskUniforms.cpp "wrong option count for Shape (3 for 2)" \
-    'u.Shape = OptionIndex(v[kShape], 2);' 'u.Shape = OptionIndex(v[kShape], 3);'
+    'u.Shape = OptionIndex(v[kShape], 2);' 'u.Shape = OptionIndex(v[kShape], 3);' \
+    'u.Shape = OptionIndex(kShape, v[kShape]);' 'u.Shape = OptionIndex(kCurve, v[kShape]);'
 mutation corner-swap render/ComputeMaskUniforms.cpp "top-left and top-right corner switches swapped" \
     'u.CornerOn[2] = SwitchValue(v[kTopLeft]);' 'u.CornerOn[2] = SwitchValue(v[kTopRight]);'
 mutation hue-wrap render/ComputeMaskUniforms.cpp "hue 1 does not wrap to the red of hue 0" \
@@ -210,7 +214,8 @@ for i in "${!ids[@]}"; do
         results+=("| $id | ${descriptions[$i]} | SURVIVED |")
         survived=$((survived + 1))
     fi
-    echo "-- $id: ${results[-1]##*| }"
+    last=${results[-1]% |}
+    echo "-- $id: ${last##*| }"
 done
 git -C "$dir" checkout --quiet -- .
 # Leave the build matching the commit again, for a reuse with --keep.
