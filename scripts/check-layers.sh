@@ -7,7 +7,8 @@
 #   plugin/           ffgl/, params/, render/
 #   host/             only ffgl/FFGLProtocol.h (it loads the plug-in by path, never links it)
 #   counting/         nothing of ours (the counting hooks of the benchmark and the counting tests)
-#   tools/, bench/    host/, counting/ (bench), ffgl/FFGLProtocol.h
+#   tools/, bench/    host/, ffgl/FFGLProtocol.h; bench/ also counting/ and shaders/ (the GPU-cost
+#                     program compiles the shipped shader texts)
 #   fuzz/             ffgl/, host/ (it links the effect's code and drives plugMain)
 #   tests/            host/, counting/, tools/, and for the tests of pure functions and of the GL
 #                     programs ffgl/, params/, render/ and plugin/AnimationPhase.h; never bench/
@@ -32,7 +33,7 @@ allowed() {
     plugin) echo "plugin ffgl params render" ;;
     host) echo "host ffgl/FFGLProtocol.h" ;;
     tools) echo "tools host ffgl/FFGLProtocol.h" ;;
-    bench) echo "bench host counting ffgl/FFGLProtocol.h" ;;
+    bench) echo "bench host counting shaders ffgl/FFGLProtocol.h" ;;
     fuzz) echo "fuzz host ffgl" ;;
     tests) echo "tests host counting tools ffgl params render plugin/AnimationPhase.h" ;;
     esac
