@@ -54,8 +54,9 @@ TEST_F(PluginEntry, InformationRecordBeforeInitialise)
     EXPECT_EQ(extended->PluginMajorVersion, 1u);
     EXPECT_EQ(extended->PluginMinorVersion, 1u);
     EXPECT_STREQ(extended->Description, "Professional real-time soft edge and feather effect.");
+    // The record's 1.1 and the about text's release version differ on purpose (CMakeLists.txt).
     ASSERT_NE(extended->About, nullptr);
-    EXPECT_NE(std::strstr(extended->About, "v1.2.0"), nullptr);
+    EXPECT_STREQ(extended->About, "Tarvolk Lumivale v1.2.0");
     EXPECT_EQ(extended->FreeFrameExtendedDataSize, 0u);
     EXPECT_EQ(extended->FreeFrameExtendedDataBlock, nullptr);
     EXPECT_EQ(CreatedMessages(), 0u) << "identity queries must not create the prototype";
