@@ -45,6 +45,8 @@ done
 jobs=${JOBS:-2}
 niceness=${NICE:-15}
 read -r -a extra_ctest <<<"${CTEST_ARGS:-}"
+# The format check would flag every mutation by its text alone; what the tests catch is the point.
+extra_ctest+=(-E '^clang_format$')
 
 # ---- the mutations ---------------------------------------------------------------------------------
 # mutation ID FILE "what it models" FROM TO [FROM TO ...]: the first FROM that occurs exactly once in
