@@ -11,7 +11,8 @@
 #                     program compiles the shipped shader texts)
 #   fuzz/             ffgl/, host/ (it links the effect's code and drives plugMain)
 #   tests/            host/, counting/, tools/, and for the tests of pure functions and of the GL
-#                     programs ffgl/, params/, render/ and plugin/AnimationPhase.h; never bench/
+#                     programs ffgl/, params/, render/ and plugin/AnimationPhase.h; the effect class
+#                     (plugin/TarvolkLumivale.h) where plugMain cannot reach; never bench/
 # A quoted include without a folder is looked up beside the including file, then in the folders
 # whose headers are exported by name (host/, counting/, shaders/, tests/support/, tools/, bench/).
 # Usage: check-layers.sh [repository root]
@@ -35,7 +36,7 @@ allowed() {
     tools) echo "tools host ffgl/FFGLProtocol.h" ;;
     bench) echo "bench host counting shaders ffgl/FFGLProtocol.h" ;;
     fuzz) echo "fuzz host ffgl" ;;
-    tests) echo "tests host counting tools ffgl params render plugin/AnimationPhase.h" ;;
+    tests) echo "tests host counting tools ffgl params render plugin/AnimationPhase.h plugin/TarvolkLumivale.h" ;;
     esac
 }
 
