@@ -50,7 +50,8 @@ extra_ctest+=(-E '^clang_format$')
 
 # ---- the mutations ---------------------------------------------------------------------------------
 # mutation ID FILE "what it models" FROM TO [FROM TO ...]: the first FROM that occurs exactly once in
-# FILE is replaced by its TO.
+# FILE is replaced by its TO. A pair '@file' PATH makes the pairs after it apply to PATH instead (for
+# an equivalent edit in the file the code moved to).
 ids=() files=() descriptions=() edits=()
 mutation() {
     ids+=("$1") files+=("$2") descriptions+=("$3")
@@ -91,17 +92,23 @@ mutation offset-swap render/DrawMask.cpp "Offset uniform components swapped" \
 mutation maxuv-height render/DrawMask.cpp "MaxUV ignores the hardware height" \
     'static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight)' '1.0f'
 mutation profile-cache render/MaskRenderer.cpp "profile textures kept when only the height changed" \
-    'width == profileWidth && height == profileHeight' 'width == profileWidth'
+    'width == profileWidth && height == profileHeight' 'width == profileWidth' \
+    'width == gl.profiles.width && height == gl.profiles.height' 'width == gl.profiles.width'
 mutation release-bounds render/MaskRenderer.cpp "the bounds texture is never deleted" \
-    'glDeleteTextures(1, &boundsTexture);' '(void)boundsTexture;'
+    'glDeleteTextures(1, &boundsTexture);' '(void)boundsTexture;' \
+    '@file' ffgl/FFGLObjects.h 'static void Delete(GLuint name) { glDeleteTextures(1, &name); }' \
+    'static void Delete(GLuint name) { (void)name; }'
 mutation blend-restore render/DetectionStateGuard.h "detection does not switch blending back on" \
-    'glEnable(GL_BLEND);' '(void)0;'
+    'glEnable(GL_BLEND);' '(void)0;' '@file' render/DrawState.cpp 'glEnablei(GL_BLEND, 0);' '(void)0;'
 mutation scissor-off render/DetectionStateGuard.h "detection runs under the host's scissor" \
-    'glDisable(GL_SCISSOR_TEST);' '(void)0;'
+    'glDisable(GL_SCISSOR_TEST);' '(void)0;' \
+    '@file' render/DrawState.cpp 'glDisablei(GL_SCISSOR_TEST, 0);' '(void)0;'
 mutation unit-restore ffgl/FFGLScopedBindings.h "the active texture unit is not reset to 0" \
     '~ScopedSamplerActivation() { glActiveTexture(GL_TEXTURE0); }' '~ScopedSamplerActivation() {}'
 mutation fbo-restore-read ffgl/FFGLScopedBindings.h "the host's read framebuffer is not put back" \
-    'glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));' '(void)previousRead;'
+    'glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));' '(void)previousRead;' \
+    '@file' render/DrawState.cpp \
+    'glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFramebuffer));' '(void)lastReadFramebuffer;'
 mutation param-default ffgl/FFGLDispatcher.cpp "new instances do not get the registered defaults" \
     ': instance->SetFloatParameter(i, defaultValue);' ': instance->SetFloatParameter(i, 0.0f);'
 mutation premultiply shaders/mask.frag "only the colour is scaled by the mask, not alpha" \
@@ -132,14 +139,20 @@ run() { nice -n "$niceness" "$@"; }
 
 # Applies mutation $1 to its file; returns 1 when no FROM matches exactly once.
 apply_mutation() {
-    local i=$1 path=$dir/${files[$i]} content pair from to rest count
-    [[ -f $path ]] || return 1
-    content=$(<"$path")
+    local i=$1 path=$dir/${files[$i]} content= pair from to rest count
+    [[ -f $path ]] && content=$(<"$path")
     IFS=$'\x1e' read -r -d '' -a pairs <<<"${edits[$i]}" || true
     for pair in "${pairs[@]}"; do
         pair=${pair%$'\n'}
         from=${pair%%$'\x1f'*}
         to=${pair#*$'\x1f'}
+        if [[ $from == @file ]]; then
+            path=$dir/$to
+            content=
+            [[ -f $path ]] && content=$(<"$path")
+            continue
+        fi
+        [[ -n $content ]] || continue
         rest=${content//"$from"/}
         count=$(((${#content} - ${#rest}) / ${#from}))
         if ((count == 1)); then
