@@ -533,3 +533,30 @@ TEST_F(MaskProgram, WobbleRunsOnSmoothlyWhereThePhaseWraps)
                                     << "/255";
     }
 }
+
+TEST_F(MaskProgram, OffsetMovesTheRectangleAndItsFeatherByHalfSizes)
+{
+    // Offset is in half sizes of the working rectangle (32 x 24 here): (0.25, -0.5) moves the outline
+    // 8 pixels right and 12 down. The feathered mask moves with it unchanged, so each pixel shows what
+    // the centred mask has 8 pixels to its left and 12 above, and pixels whose source lies off the
+    // picture are outside the outline. Both axes differ, so a swap of the components shows too.
+    MaskUniforms centred = Neutral();
+    for (float& side : centred.Feather)
+        side = 0.5f;
+    MaskUniforms moved = centred;
+    moved.Offset[0] = 0.25f;
+    moved.Offset[1] = -0.5f;
+    const std::vector<float> reference = Draw(white.Struct(), centred);
+    EXPECT_TRUE(PixelsMatch(Draw(white.Struct(), moved), 64, 48,
+                            [&](uint32_t x, uint32_t y, int channel)
+                            {
+                                const int sx = static_cast<int>(x) - 8, sy = static_cast<int>(y) + 12;
+                                if (sx < 0 || sy >= 48)
+                                    return Exactly(0.0f);
+                                // Both pictures carry their own pixel's dither.
+                                return Expected{
+                                    reference[(static_cast<size_t>(sy) * 64 + static_cast<size_t>(sx)) * 4 +
+                                              static_cast<size_t>(channel)],
+                                    2.0f * kDithered};
+                            }));
+}
