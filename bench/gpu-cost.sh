@@ -24,22 +24,8 @@ install_packages() {
         libdrm-dev libelf-dev libexpat1-dev zlib1g-dev libgl1-mesa-dri
 }
 
-# apt-get source needs deb-src entries; the stock image has binary ones only. Mirror each binary
-# entry as a source entry, in a file of our own (the same file scripts/windows.sh writes).
-enable_deb_src() {
-    if grep -rqs --include='*.list' --include='*.sources' -E '^(deb-src|Types:.*deb-src)' \
-        /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        return
-    fi
-    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >/etc/apt/sources.list.d/lumivale-deb-src.sources
-    fi
-    if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/lumivale-deb-src.list
-    fi
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-}
+# enable_deb_src: deb-src entries for `apt-get source` (shared with scripts/windows.sh).
+source "$root/scripts/deb-src.sh"
 
 # The three shims, built once. Only their targets are built (about 180 steps, not Mesa's 1500): the
 # drivers they fool are the installed ones, and a shim talks to them through the kernel interface

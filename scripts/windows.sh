@@ -19,22 +19,8 @@ install_packages() {
     bash "$root/scripts/install-deps.sh" dpkg-dev g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb x11-utils zip
 }
 
-# apt-get source needs deb-src entries; the stock image has binary ones only. Mirror each binary
-# entry as a source entry, in a file of our own.
-enable_deb_src() {
-    if grep -rqs --include='*.list' --include='*.sources' -E '^(deb-src|Types:.*deb-src)' \
-        /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        return
-    fi
-    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >/etc/apt/sources.list.d/lumivale-deb-src.sources
-    fi
-    if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/lumivale-deb-src.list
-    fi
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-}
+# enable_deb_src: deb-src entries for `apt-get source`.
+source "$root/scripts/deb-src.sh"
 
 # Unpacks a Debian source package into $deps/src once. "/bookworm": the release suite always carries
 # the source of what it ships (the security mirror does not serve every source).
