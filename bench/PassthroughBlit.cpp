@@ -33,12 +33,6 @@ void main()
     fragColor = texture(InputTexture, uv);
 }
 )";
-
-// x, y, u, v: two triangles over the viewport.
-constexpr float kQuad[6][4] = {
-    {-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
-    {-1.0f, 1.0f, 0.0f, 1.0f},  {1.0f, -1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
-};
 } // namespace
 
 PassthroughBlit::PassthroughBlit()
@@ -51,25 +45,11 @@ PassthroughBlit::PassthroughBlit()
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "InputTexture"), 0);
     glUseProgram(0);
-
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
 }
 
 PassthroughBlit::~PassthroughBlit()
 {
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
+    quad.Release();
     glDeleteProgram(program);
 }
 
@@ -80,9 +60,7 @@ void PassthroughBlit::Draw(const ffgl::FFGLTextureStruct& input) const
                 static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, input.Handle);
-    glBindVertexArray(vertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
+    quad.Draw();
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
 }

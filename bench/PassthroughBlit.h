@@ -2,6 +2,8 @@
 // instead, the input copied through a trivial textured quad into the bound framebuffer.
 #pragma once
 
+#include "BenchQuad.h"
+
 #include "ffgl/FFGLProtocol.h"
 
 #include <cstdint>
@@ -28,8 +30,7 @@ public:
 
 private:
     uint32_t program = 0;
-    uint32_t vertexArray = 0;
-    uint32_t vertexBuffer = 0;
+    BenchQuad quad;
     int32_t maxUvLocation = -1;
 };
 } // namespace lumivale::bench

@@ -96,24 +96,7 @@ std::string EffectProgramLabel(GLuint program)
 class VariantDraw
 {
 public:
-    VariantDraw()
-    {
-        glGenVertexArrays(1, &vertexArray);
-        glGenBuffers(1, &vertexBuffer);
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        // x, y, u, v of a triangle strip over the viewport, the attribute layout of the effect's quad.
-        const float quad[] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
-        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                              reinterpret_cast<const void*>(2 * sizeof(float)));
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindVertexArray(0);
-    }
-    ~VariantDraw() = default; // the GL names go with the context; see Release
+    VariantDraw() = default; // the quad is made here; the context must be current
     VariantDraw(const VariantDraw&) = delete;
     VariantDraw& operator=(const VariantDraw&) = delete;
 
@@ -126,24 +109,15 @@ public:
         glBindTexture(GL_TEXTURE_2D, bounds);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, input);
-        glBindVertexArray(vertexArray);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
+        quad.Draw();
         glBindTexture(GL_TEXTURE_2D, 0);
         glUseProgram(0);
     }
 
-    void Release()
-    {
-        glDeleteBuffers(1, &vertexBuffer);
-        glDeleteVertexArrays(1, &vertexArray);
-        vertexBuffer = 0;
-        vertexArray = 0;
-    }
+    void Release() { quad.Release(); }
 
 private:
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
+    BenchQuad quad;
 };
 
 int Run(const std::string& pluginPath, bool variants)
