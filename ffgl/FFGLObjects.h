@@ -51,6 +51,14 @@ private:
 
 namespace objectkinds
 {
+// The glGen*/glDelete* families make and delete names in arrays; these objects come one at a time.
+template <typename Generate> GLuint GenerateOne(Generate generate)
+{
+    GLuint name = 0;
+    generate(1, &name);
+    return name;
+}
+
 struct Program
 {
     static GLuint Create() { return glCreateProgram(); }
@@ -68,42 +76,22 @@ struct FragmentShader
 };
 struct VertexArray
 {
-    static GLuint Create()
-    {
-        GLuint name = 0;
-        glGenVertexArrays(1, &name);
-        return name;
-    }
+    static GLuint Create() { return GenerateOne(glGenVertexArrays); }
     static void Delete(GLuint name) { glDeleteVertexArrays(1, &name); }
 };
 struct Buffer
 {
-    static GLuint Create()
-    {
-        GLuint name = 0;
-        glGenBuffers(1, &name);
-        return name;
-    }
+    static GLuint Create() { return GenerateOne(glGenBuffers); }
     static void Delete(GLuint name) { glDeleteBuffers(1, &name); }
 };
 struct Framebuffer
 {
-    static GLuint Create()
-    {
-        GLuint name = 0;
-        glGenFramebuffers(1, &name);
-        return name;
-    }
+    static GLuint Create() { return GenerateOne(glGenFramebuffers); }
     static void Delete(GLuint name) { glDeleteFramebuffers(1, &name); }
 };
 struct Texture
 {
-    static GLuint Create()
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        return name;
-    }
+    static GLuint Create() { return GenerateOne(glGenTextures); }
     static void Delete(GLuint name) { glDeleteTextures(1, &name); }
 };
 } // namespace objectkinds
