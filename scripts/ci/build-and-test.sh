@@ -7,8 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$1
 shift
-cmake -S "$root" -B "$dir" -DLUMIVALE_WERROR=ON "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+# Later -D arguments win, so a caller's build type overrides build.sh's Release.
+bash "$root/scripts/build.sh" "$dir" -DLUMIVALE_WERROR=ON "$@"
 log=$dir/ci-ctest.log
 status=0
 (cd "$dir" && ctest --output-on-failure -j1) | tee "$log" || status=$?
