@@ -22,10 +22,13 @@ std::string GlString(GLenum name)
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
+} // namespace
+
 // Debian's GLEW is built for GLX: on an EGL context glewInit() loads every entry point and then
 // answers GLEW_ERROR_NO_GLX_DISPLAY because it finds no X display. That is success for us as long as
-// the core 4.1 functions are there; a GLEW built for EGL (or WGL) answers GLEW_OK.
-bool StartGlew(std::string* error)
+// the core 4.1 functions are there; a GLEW built for EGL (or WGL) answers GLEW_OK, and so does the
+// GLX context of a window.
+bool LoadGlForCurrentContext(std::string* error)
 {
     glewExperimental = GL_TRUE; // core profile: let GLEW load functions the extension string omits
     const GLenum result = glewInit();
@@ -46,14 +49,13 @@ bool StartGlew(std::string* error)
     }
     return true;
 }
-} // namespace
 
 std::unique_ptr<GlContext> GlContext::Create(std::string* error)
 {
     std::unique_ptr<detail::NativeContext> native = detail::CreateNativeContext(4, 1, error);
     if (native == nullptr)
         return nullptr;
-    if (!StartGlew(error))
+    if (!LoadGlForCurrentContext(error))
         return nullptr; // native's destructor releases the context
     return std::unique_ptr<GlContext>(new GlContext(std::move(native)));
 }

@@ -12,6 +12,11 @@ namespace detail
 class NativeContext;
 }
 
+// Loads the GL entry points through GLEW for a context that is already current on this thread but was
+// made by someone else (a window toolkit). False with a reason in *error (may be null) when the
+// context offers no OpenGL 4.1. GlContext::Create does this for its own context.
+bool LoadGlForCurrentContext(std::string* error);
+
 class GlContext
 {
 public:

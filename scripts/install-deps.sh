@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     libpng-dev
     libcli11-dev
+    libglfw3-dev libimgui-dev xvfb
     glslang-tools clang-format
     clang libclang-rt-14-dev
     valgrind

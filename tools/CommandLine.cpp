@@ -84,12 +84,14 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
     app.require_subcommand(1);
     app.fallthrough(); // --plugin may come after the subcommand too
     options->pluginPath = defaultPluginPath;
-    app.add_option("--plugin", options->pluginPath, "The plug-in library to load.")
-        ->envname("LUMIVALE_PLUGIN")
-        ->type_name("PATH")
-        ->capture_default_str();
+    if (argc > 0)
+        options->program = argv[0];
+    CLI::Option* plugin = app.add_option("--plugin", options->pluginPath, "The plug-in library to load.")
+                              ->envname("LUMIVALE_PLUGIN")
+                              ->type_name("PATH")
+                              ->capture_default_str();
 
-    std::string renderSize, rawSize, gallerySize = "160x90";
+    std::string renderSize, rawSize, previewSize = "1280x720", gallerySize = "160x90";
     uint32_t frameNumber = 0;
 
     CLI::App* render = app.add_subcommand(
@@ -134,6 +136,29 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
         ->type_name("FILE");
     CLI::Option* rawFrame = AddEffectOptions(raw, options, &frameNumber);
 
+#ifdef LUMIVALE_WITH_PREVIEW
+    CLI::App* preview = app.add_subcommand(
+        "preview", "Open a window with the picture drawn live through the plug-in and a panel of its "
+                   "parameters (the test card without an input; drop a PNG on the window for another).");
+    preview
+        ->add_option("input", options->input,
+                     "Input PNG, straight alpha. Without one (or when it cannot be read) the test card shows.")
+        ->type_name("INPUT.png");
+    preview->add_option("--size", previewSize, "Size of the window.")->type_name("WxH")->capture_default_str();
+    preview->add_option("--set", options->settings, kSetHelp)->type_name("NAME=VALUE")->allow_extra_args(false);
+    preview
+        ->add_option("--background", options->background,
+                     "What the picture is laid over: checker, transparent (shown as checker; saved files keep "
+                     "their alpha), black, white, grey or #RRGGBB.")
+        ->type_name("KIND");
+    preview
+        ->add_option("--snapshot", options->snapshot,
+                     "Draw a few frames, write the whole window (interface included) to this PNG and exit.")
+        ->type_name("FILE.png");
+#else
+    CLI::App* preview = nullptr;
+#endif
+
     app.add_subcommand("params",
                        "List the parameters as a host sees them: index, name, type, default, range, "
                        "for which Shape each is shown, and option labels.");
@@ -175,6 +200,13 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
         options->command = Command::Raw;
         options->size = ParsePixelSize(rawSize);
     }
+    else if (preview != nullptr && preview->parsed())
+    {
+        options->command = Command::Preview;
+        options->size = ParsePixelSize(previewSize);
+        if (options->background == "transparent" && preview->count("--background") == 0)
+            options->background = "checker";
+    }
     else if (gallery->parsed())
     {
         options->command = Command::Gallery;
@@ -183,6 +215,7 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
     else
         options->command = Command::Params;
 
+    options->pluginGiven = plugin->count() > 0;
     if (renderFrame->count() > 0 || rawFrame->count() > 0)
     {
         options->firstFrameNumber = frameNumber;

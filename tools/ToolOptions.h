@@ -14,6 +14,7 @@ enum class Command
     Raw,
     Params,
     Gallery,
+    Preview,
 };
 
 struct PixelSize
@@ -27,8 +28,10 @@ struct ToolOptions
 {
     Command command = Command::Params;
     std::string pluginPath;
+    bool pluginGiven = false;           // by --plugin or $LUMIVALE_PLUGIN, not the build's default
+    std::string program = "lumivale";   // as the tool was called, for command lines it writes
 
-    // render and raw
+    // render, raw and preview
     std::vector<std::string> settings; // "NAME=VALUE", in order
     std::string background = "transparent";
     double startSeconds = 0.0; // --time, or --frame / --fps
@@ -37,9 +40,12 @@ struct ToolOptions
     PixelSize size;
     std::string output; // render: PNG or pattern; raw: file, or empty for standard output
 
-    // render
+    // render and preview
     std::string input; // empty: the test card
     uint32_t frames = 1;
+
+    // preview: a snapshot file, or empty to keep the window open (size is the window's)
+    std::string snapshot;
 
     // gallery
     std::string directory;

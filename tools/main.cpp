@@ -8,14 +8,6 @@
 #include <cstdio>
 #include <exception>
 
-namespace lumivale::tool
-{
-void Warn(const std::string& message)
-{
-    std::fprintf(stderr, "lumivale: warning: %s\n", message.c_str());
-}
-} // namespace lumivale::tool
-
 int main(int argc, char** argv)
 {
     using namespace lumivale::tool;
@@ -41,6 +33,11 @@ int main(int argc, char** argv)
             break;
         case Command::Gallery:
             RunGallery(options);
+            break;
+        case Command::Preview:
+#ifdef LUMIVALE_WITH_PREVIEW
+            RunPreview(options);
+#endif
             break;
         }
         return 0;

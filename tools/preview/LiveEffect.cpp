@@ -1,0 +1,150 @@
+#include "LiveEffect.h"
+
+#include "ParamCatalog.h"
+#include "ParamSettings.h"
+#include "ToolError.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumivale::tool::preview
+{
+namespace
+{
+constexpr uint64_t kVisibilityChanged = 0x01;
+// The longest interval the effect counts between two frames, and where its phase wraps.
+constexpr double kLongestStepSeconds = 0.1;
+constexpr double kPhaseWrap = 4096.0;
+} // namespace
+
+LiveEffect::LiveEffect(const std::string& pluginPath)
+{
+    std::string error;
+    plugin = host::PluginHost::Load(pluginPath, &error);
+    if (plugin == nullptr)
+        throw ToolError("cannot load the plug-in " + pluginPath + ": " + error);
+    if (!plugin->Initialise().Succeeded())
+        throw ToolError("the plug-in " + pluginPath + " refused to initialise");
+    params = ReadParamCatalog(*plugin);
+    for (const ParamInfo& param : params)
+    {
+        values.push_back(param.defaultValue);
+        visible.push_back(plugin->GetParameterVisibility(nullptr, param.index).UInt() != 0);
+    }
+    if (const ParamInfo* animate = FindParam(params, "Animate"))
+        animateIndex = static_cast<int>(animate->index);
+}
+
+LiveEffect::~LiveEffect()
+{
+    if (instance != nullptr)
+        plugin->DeinstantiateGL(instance);
+    output.Release();
+    plugin->Deinitialise();
+}
+
+void LiveEffect::Set(uint32_t index, float value)
+{
+    if (index >= values.size())
+        return;
+    values[index] = value;
+    if (instance == nullptr)
+        return;
+    plugin->SetParameter(instance, index, value);
+    CollectVisibilityEvents();
+}
+
+void LiveEffect::Reset(uint32_t index)
+{
+    if (index < params.size())
+        Set(index, params[index].defaultValue);
+}
+
+void LiveEffect::ResetAll()
+{
+    for (const ParamInfo& param : params)
+        Set(param.index, param.defaultValue);
+}
+
+void LiveEffect::CollectVisibilityEvents()
+{
+    std::vector<ffgl::ParamEventStruct> events;
+    if (!plugin->GetParameterEvents(instance, &events).Succeeded())
+        return;
+    for (const ffgl::ParamEventStruct& event : events)
+        if ((event.eventFlags & kVisibilityChanged) != 0 && event.ParameterNumber < visible.size())
+            visible[event.ParameterNumber] =
+                plugin->GetParameterVisibility(instance, event.ParameterNumber).UInt() != 0;
+}
+
+bool LiveEffect::EnsureInstance(uint32_t width, uint32_t height)
+{
+    const ffgl::FFGLViewportStruct viewport{0, 0, width, height};
+    if (instance != nullptr)
+    {
+        if (width != instanceWidth || height != instanceHeight)
+            plugin->Resize(instance, &viewport);
+        instanceWidth = width;
+        instanceHeight = height;
+        return true;
+    }
+    if (instanceRefused)
+        return false;
+    instance = plugin->InstantiateGL(&viewport);
+    if (instance == nullptr)
+    {
+        instanceRefused = true;
+        problem = "the plug-in could not start an instance on this OpenGL context";
+        return false;
+    }
+    instanceWidth = width;
+    instanceHeight = height;
+    // What the user set before there was an instance, then the visibility that results.
+    for (const ParamInfo& param : params)
+        plugin->SetParameter(instance, param.index, values[param.index]);
+    CollectVisibilityEvents();
+    for (const ParamInfo& param : params)
+        visible[param.index] = plugin->GetParameterVisibility(instance, param.index).UInt() != 0;
+    lastFrame = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool LiveEffect::Draw(const ffgl::FFGLTextureStruct& input, uint32_t width, uint32_t height)
+{
+    if (!EnsureInstance(width, height))
+        return false;
+    if (output.Width() != width || output.Height() != height)
+    {
+        output.Release();
+        output = host::RenderTarget::Create(width, height);
+    }
+    output.Bind();
+    output.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+    ffgl::FFGLTextureStruct inputStruct = input;
+    ffgl::FFGLTextureStruct* inputs[] = {&inputStruct};
+    ffgl::ProcessOpenGLStruct frame{1, inputs, output.Framebuffer()};
+    const bool drawn = plugin->ProcessOpenGL(instance, &frame).Succeeded();
+    FollowPhase();
+    problem = drawn ? std::string() : "the plug-in refused to draw the frame";
+    return drawn;
+}
+
+void LiveEffect::FollowPhase()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double interval = std::min(std::chrono::duration<double>(now - lastFrame).count(), kLongestStepSeconds);
+    lastFrame = now;
+    if (animateIndex >= 0)
+        phase = std::fmod(2.0 * values[static_cast<size_t>(animateIndex)] * interval + phase, kPhaseWrap);
+}
+
+std::optional<double> LiveEffect::SecondsForPhase() const
+{
+    if (animateIndex < 0 || phase == 0.0)
+        return std::nullopt;
+    const double animate = values[static_cast<size_t>(animateIndex)];
+    if (animate == 0.0)
+        return std::nullopt;
+    return phase / (2.0 * animate);
+}
+} // namespace lumivale::tool::preview
