@@ -1,18 +1,20 @@
 // The lumivale tool's parts that need neither GL nor the plug-in: names and values as a user types
 // them, the premultiply round trip, backgrounds, the test card, the Animate plan, raw framing and file
-// names.
+// names, the command line that draws a picture again.
 #include "AnimationTime.h"
 #include "AtomicFile.h"
 #include "Compositing.h"
 #include "NameMatching.h"
 #include "ParamSettings.h"
 #include "RawFrames.h"
+#include "ReproduceCommand.h"
 #include "SequenceNames.h"
 #include "TestCard.h"
 #include "ToolError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -316,4 +318,86 @@ TEST(ToolFiles, SequenceNamesAndWholeOrNoFiles)
     EXPECT_NE(ErrorOf([&] { WritePngFile(missingFolder, DrawTestCard(4, 4)); }).find("cannot write"),
               std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+namespace
+{
+// The words a POSIX shell makes of a command line.
+std::vector<std::string> ShellWords(const std::string& line)
+{
+    FILE* shell = popen(("printf '%s\\n' " + line).c_str(), "r");
+    std::vector<std::string> words;
+    char buffer[4096];
+    while (shell != nullptr && std::fgets(buffer, sizeof buffer, shell) != nullptr)
+    {
+        std::string word = buffer;
+        word.pop_back(); // the newline printf added
+        words.push_back(word);
+    }
+    if (shell != nullptr)
+        pclose(shell);
+    return words;
+}
+} // namespace
+
+TEST(ToolReproduceCommand, SetsReadBackAsTheSameValuesThroughAShell)
+{
+    const std::vector<ParamInfo> params = Catalog();
+    // Every kind, with values that a short decimal would round: a third, a tiny number, a float whose
+    // nearest short decimal is another float.
+    std::vector<float> values(params.size());
+    for (const ParamInfo& param : params)
+        values[param.index] = param.defaultValue;
+    values[0] = 1.0f;            // Shape: a label
+    values[1] = 1.0f / 3.0f;     // Feather
+    values[2] = 2.0f;            // Edge Mode: a label with spaces and a '+'
+    values[3] = 5.0f;            // a heading: never written
+    values[4] = -179.99998f;     // Rotation
+    values[5] = 1.0f;            // Invert: on
+    values[6] = 1e-7f;           // Glow Color_Sat
+    values[7] = -3.0f;           // Animate, outside its range
+    ReproduceRequest request;
+    request.program = "build/tools/lumivale";
+    request.pluginPath = "/plug ins/it's.so";
+    request.input = "my picture.png";
+    request.width = 320;
+    request.height = 180;
+    request.params = &params;
+    request.values = &values;
+    request.seconds = 2.0 / 3.0;
+    const std::string line = ReproduceCommand(request);
+
+    const std::vector<std::string> words = ShellWords(line);
+    ASSERT_GE(words.size(), 10u) << line;
+    EXPECT_EQ(words[0], "build/tools/lumivale");
+    EXPECT_EQ(words[1], "render");
+    EXPECT_EQ(words[2], "--plugin");
+    EXPECT_EQ(words[3], "/plug ins/it's.so");
+    EXPECT_EQ(words[4], "my picture.png");
+    std::vector<std::string> assignments;
+    double seconds = 0.0;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "--set")
+            assignments.push_back(words[i + 1]);
+        else if (words[i] == "--time")
+            seconds = std::strtod(words[i + 1].c_str(), nullptr);
+    EXPECT_EQ(seconds, 2.0 / 3.0) << line;
+    EXPECT_NE(std::find(assignments.begin(), assignments.end(), "Edge Mode=Top + Bottom"), assignments.end());
+    EXPECT_NE(std::find(assignments.begin(), assignments.end(), "Shape=Radial"), assignments.end());
+    EXPECT_EQ(assignments.size(), 7u) << line; // everything but the heading
+
+    std::vector<std::string> warnings;
+    std::vector<float> readBack = ResolveValues(params, assignments, &warnings);
+    readBack[3] = values[3]; // the heading, left out on purpose
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(readBack[i], values[i]) << params[i].name << " in " << line;
+
+    // Nothing changed: no --set, no --time, the tool's own plug-in, the test card.
+    for (const ParamInfo& param : params)
+        values[param.index] = param.defaultValue;
+    request.pluginPath.clear();
+    request.input.clear();
+    request.seconds.reset();
+    EXPECT_EQ(ReproduceCommand(request),
+              "build/tools/lumivale render -o lumivale.png --size 320x180 --background checker");
 }

@@ -26,7 +26,7 @@ bool IsHeading(const ParamInfo& param)
 
 std::string ValueText(const ParamInfo& param, float value)
 {
-    if (param.type == ParamType::Boolean && (value == 0.0f || value == 1.0f))
+    if (param.type == ParamType::Boolean) // any non-zero value is on, and the tool takes only on/off
         return value != 0.0f ? "on" : "off";
     if (param.type == ParamType::Option)
         for (const ParamOption& option : param.options)

@@ -11,7 +11,6 @@ namespace lumivale::tool::preview
 {
 namespace
 {
-constexpr uint64_t kVisibilityChanged = 0x01;
 // The longest interval the effect counts between two frames, and where its phase wraps.
 constexpr double kLongestStepSeconds = 0.1;
 constexpr double kPhaseWrap = 4096.0;
@@ -72,7 +71,7 @@ void LiveEffect::CollectVisibilityEvents()
     if (!plugin->GetParameterEvents(instance, &events).Succeeded())
         return;
     for (const ffgl::ParamEventStruct& event : events)
-        if ((event.eventFlags & kVisibilityChanged) != 0 && event.ParameterNumber < visible.size())
+        if ((event.eventFlags & ffgl::FF_EVENT_FLAG_VISIBILITY) != 0 && event.ParameterNumber < visible.size())
             visible[event.ParameterNumber] =
                 plugin->GetParameterVisibility(instance, event.ParameterNumber).UInt() != 0;
 }

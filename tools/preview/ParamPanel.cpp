@@ -105,7 +105,7 @@ void ParamPanel::DrawSlider(const ParamInfo& param)
 
 void ParamPanel::DrawSwitch(const ParamInfo& param)
 {
-    bool on = effect.Values()[param.index] > 0.5f;
+    bool on = effect.Values()[param.index] != 0.0f; // any non-zero value is on
     if (ImGui::Checkbox(param.name.c_str(), &on))
         effect.Set(param.index, on ? 1.0f : 0.0f);
     ResetControls({param.index});
