@@ -14,14 +14,15 @@
 #                     programs ffgl/, params/, render/ and plugin/AnimationPhase.h; the effect class
 #                     (plugin/TarvolkLumivale.h) where plugMain cannot reach; never bench/
 # A quoted include without a folder is looked up beside the including file, then in the folders
-# whose headers are exported by name (host/, counting/, shaders/, tests/support/, tools/, bench/).
+# whose headers are exported by name (host/, counting/, shaders/, tests/support/, tools/,
+# tools/preview/, bench/).
 # Usage: check-layers.sh [repository root]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 layers=(ffgl params shaders render plugin host counting tools bench fuzz tests)
-bare_lookup=(host counting shaders tests/support tools bench)
+bare_lookup=(host counting shaders tests/support tools tools/preview bench)
 
 # allowed <folder of the including file>: the layers (or single headers) it may include.
 allowed() {

@@ -348,14 +348,14 @@ TEST(ToolReproduceCommand, SetsReadBackAsTheSameValuesThroughAShell)
     std::vector<float> values(params.size());
     for (const ParamInfo& param : params)
         values[param.index] = param.defaultValue;
-    values[0] = 1.0f;            // Shape: a label
-    values[1] = 1.0f / 3.0f;     // Feather
-    values[2] = 2.0f;            // Edge Mode: a label with spaces and a '+'
-    values[3] = 5.0f;            // a heading: never written
-    values[4] = -179.99998f;     // Rotation
-    values[5] = 1.0f;            // Invert: on
-    values[6] = 1e-7f;           // Glow Color_Sat
-    values[7] = -3.0f;           // Animate, outside its range
+    values[0] = 1.0f;        // Shape: a label
+    values[1] = 1.0f / 3.0f; // Feather
+    values[2] = 2.0f;        // Edge Mode: a label with spaces and a '+'
+    values[3] = 5.0f;        // a heading: never written
+    values[4] = -179.99998f; // Rotation
+    values[5] = 1.0f;        // Invert: on
+    values[6] = 1e-7f;       // Glow Color_Sat
+    values[7] = -3.0f;       // Animate, outside its range
     ReproduceRequest request;
     request.program = "build/tools/lumivale";
     request.pluginPath = "/plug ins/it's.so";

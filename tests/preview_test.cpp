@@ -74,7 +74,8 @@ protected:
     {
         const std::string command = "cd " + ShellWord(dir.string()) + " && " + line + " >stdout 2>stderr";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout"), ReadText(dir / "stderr")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stdout"),
+                ReadText(dir / "stderr")};
     }
 
     ProcessRun Tool(const std::vector<std::string>& arguments)
@@ -173,8 +174,8 @@ PixelRect PictureFromOutput(const std::string& output)
 {
     PixelRect rect;
     const size_t at = output.find("picture at ");
-    if (at == std::string::npos ||
-        std::sscanf(output.c_str() + at, "picture at %d,%d %dx%d", &rect.x, &rect.y, &rect.width, &rect.height) != 4)
+    if (at == std::string::npos || std::sscanf(output.c_str() + at, "picture at %d,%d %dx%d", &rect.x,
+                                               &rect.y, &rect.width, &rect.height) != 4)
         ADD_FAILURE() << "no picture area in: " << output;
     return rect;
 }
@@ -203,8 +204,8 @@ TEST_F(PreviewTest, SnapshotShowsWhatRenderWritesAtTheSameSizeAndSettings)
     {
         SCOPED_TRACE(c.name);
         const std::string input = c.pictureInput ? WritePicture(300, 400) : "";
-        std::vector<std::string> preview = {"preview", "--size", "800x450", "--snapshot", "window.png",
-                                            "--background", c.background};
+        std::vector<std::string> preview = {"preview",    "--size",       "800x450",   "--snapshot",
+                                            "window.png", "--background", c.background};
         std::vector<std::string> render = {"render", "-o", "render.png", "--background", c.background};
         if (!input.empty())
         {
@@ -219,7 +220,8 @@ TEST_F(PreviewTest, SnapshotShowsWhatRenderWritesAtTheSameSizeAndSettings)
         ASSERT_EQ(shown.exitCode, 0) << shown.errors;
         const PixelRect area = PictureFromOutput(shown.output);
         ASSERT_FALSE(area.Empty());
-        render.insert(render.end(), {"--size", std::to_string(area.width) + "x" + std::to_string(area.height)});
+        render.insert(render.end(),
+                      {"--size", std::to_string(area.width) + "x" + std::to_string(area.height)});
         const ProcessRun written = Tool(render);
         ASSERT_EQ(written.exitCode, 0) << written.errors;
 
@@ -234,8 +236,9 @@ TEST_F(PreviewTest, CopiedCommandDrawsThePictureShown)
 {
     // Option labels with spaces, a ranged slider, a colour part and a switch turned off: everything the
     // command line has to quote or spell.
-    PreviewApp app(Settings({"Edge Mode=Top + Bottom", "Feather=0.35", "Skew=12.5", "Glow Size=0.2",
-                             "Glow Color=0.6", "Glow Color_Sat=0.8", "Fit To Content=off", "Curve=Ease Out"}));
+    PreviewApp app(
+        Settings({"Edge Mode=Top + Bottom", "Feather=0.35", "Skew=12.5", "Glow Size=0.2", "Glow Color=0.6",
+                  "Glow Color_Sat=0.8", "Fit To Content=off", "Curve=Ease Out"}));
     const std::string snapshot = (dir / "window.png").string();
     app.RunFrame();
     app.RunFrame(&snapshot);
@@ -253,12 +256,13 @@ TEST_F(PreviewTest, PanelFollowsTheShapeThroughTheVisibilityEvents)
 {
     PreviewApp app(Settings());
     app.RunFrame(); // the instance exists from here on; later changes come as events
-    auto shown = [&](const std::string& row) {
+    auto shown = [&](const std::string& row)
+    {
         const std::vector<std::string>& rows = app.Panel().ShownRows();
         return std::find(rows.begin(), rows.end(), row) != rows.end();
     };
-    const std::vector<std::string> rectangleOnly = {"Edge Mode", "Corner Radius", "Inset", "Offset X",
-                                                    "Offset Y", "Top Left", "Bottom Right"};
+    const std::vector<std::string> rectangleOnly = {"Edge Mode", "Corner Radius", "Inset",       "Offset X",
+                                                    "Offset Y",  "Top Left",      "Bottom Right"};
     const std::vector<std::string> radialOnly = {"# Radial", "Center X", "Center Y", "Radius", "Aspect"};
     for (const std::string& row : rectangleOnly)
         EXPECT_TRUE(shown(row)) << row;
@@ -313,7 +317,8 @@ TEST_F(PreviewTest, InputThatCannotBeReadLeavesANoteAndTheTestCard)
     }
 
     // The command line: a warning, the window all the same, exit 0.
-    const ProcessRun run = Tool({"preview", (dir / "missing.png").string(), "--size", "640x360", "--snapshot", "w.png"});
+    const ProcessRun run =
+        Tool({"preview", (dir / "missing.png").string(), "--size", "640x360", "--snapshot", "w.png"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(run.errors.find("lumivale: warning: cannot read"), std::string::npos) << run.errors;
     EXPECT_TRUE(fs::exists(dir / "w.png"));
@@ -334,7 +339,7 @@ TEST_F(PreviewTest, PlugInThatCannotStartOnTheContextShowsItsParametersAndWhy)
     EXPECT_EQ(app.Effect().Values(), (std::vector<float>{-1.5f, 0.0f, 0.5f, 0.75f}));
 
     const ProcessRun run = Shell(ShellWord(tool) + " --plugin " + ShellWord(refusing) +
-                          " preview --size 640x360 --snapshot w.png");
+                                 " preview --size 640x360 --snapshot w.png");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(run.errors.find("could not start"), std::string::npos) << run.errors;
 }

@@ -141,15 +141,21 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
         "preview", "Open a window with the picture drawn live through the plug-in and a panel of its "
                    "parameters (the test card without an input; drop a PNG on the window for another).");
     preview
-        ->add_option("input", options->input,
-                     "Input PNG, straight alpha. Without one (or when it cannot be read) the test card shows.")
+        ->add_option(
+            "input", options->input,
+            "Input PNG, straight alpha. Without one (or when it cannot be read) the test card shows.")
         ->type_name("INPUT.png");
-    preview->add_option("--size", previewSize, "Size of the window.")->type_name("WxH")->capture_default_str();
-    preview->add_option("--set", options->settings, kSetHelp)->type_name("NAME=VALUE")->allow_extra_args(false);
+    preview->add_option("--size", previewSize, "Size of the window.")
+        ->type_name("WxH")
+        ->capture_default_str();
+    preview->add_option("--set", options->settings, kSetHelp)
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
     preview
-        ->add_option("--background", options->background,
-                     "What the picture is laid over: checker, transparent (shown as checker; saved files keep "
-                     "their alpha), black, white, grey or #RRGGBB.")
+        ->add_option(
+            "--background", options->background,
+            "What the picture is laid over: checker, transparent (shown as checker; saved files keep "
+            "their alpha), black, white, grey or #RRGGBB.")
         ->type_name("KIND");
     preview
         ->add_option("--snapshot", options->snapshot,

@@ -25,8 +25,9 @@ struct ReproduceRequest
 };
 
 // One line for a POSIX shell: every parameter whose value differs from its default as a --set, by the
-// name a host shows; option lists by label, switches on/off (any non-zero value is on), numbers written so they read back as the
-// same float. Headings (option lists with a single element) and types render cannot set are left out.
+// name a host shows; option lists by label, switches on/off (any non-zero value is on), numbers written so
+// they read back as the same float. Headings (option lists with a single element) and types render cannot set
+// are left out.
 std::string ReproduceCommand(const ReproduceRequest& request);
 
 // text as one word of a POSIX shell: unchanged when it is made of characters no shell treats

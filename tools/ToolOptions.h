@@ -28,8 +28,8 @@ struct ToolOptions
 {
     Command command = Command::Params;
     std::string pluginPath;
-    bool pluginGiven = false;           // by --plugin or $LUMIVALE_PLUGIN, not the build's default
-    std::string program = "lumivale";   // as the tool was called, for command lines it writes
+    bool pluginGiven = false;         // by --plugin or $LUMIVALE_PLUGIN, not the build's default
+    std::string program = "lumivale"; // as the tool was called, for command lines it writes
 
     // render, raw and preview
     std::vector<std::string> settings; // "NAME=VALUE", in order

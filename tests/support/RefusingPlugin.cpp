@@ -24,7 +24,8 @@ const Param kParams[] = {
 constexpr uint32_t kCount = sizeof(kParams) / sizeof(kParams[0]);
 const char* const kModeLabels[] = {"Soft", "Hard"};
 
-PluginInfoStruct info{2, 1, {'R', 'F', 'S', 'E'}, {'R', 'e', 'f', 'u', 's', 'e', 's', ' ', 'G', 'L'}, FF_EFFECT};
+PluginInfoStruct info{
+    2, 1, {'R', 'F', 'S', 'E'}, {'R', 'e', 'f', 'u', 's', 'e', 's', ' ', 'G', 'L'}, FF_EFFECT};
 
 FFMixed UInt(uint32_t value)
 {

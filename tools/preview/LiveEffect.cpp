@@ -71,7 +71,8 @@ void LiveEffect::CollectVisibilityEvents()
     if (!plugin->GetParameterEvents(instance, &events).Succeeded())
         return;
     for (const ffgl::ParamEventStruct& event : events)
-        if ((event.eventFlags & ffgl::FF_EVENT_FLAG_VISIBILITY) != 0 && event.ParameterNumber < visible.size())
+        if ((event.eventFlags & ffgl::FF_EVENT_FLAG_VISIBILITY) != 0 &&
+            event.ParameterNumber < visible.size())
             visible[event.ParameterNumber] =
                 plugin->GetParameterVisibility(instance, event.ParameterNumber).UInt() != 0;
 }
@@ -131,7 +132,8 @@ bool LiveEffect::Draw(const ffgl::FFGLTextureStruct& input, uint32_t width, uint
 void LiveEffect::FollowPhase()
 {
     const auto now = std::chrono::steady_clock::now();
-    const double interval = std::min(std::chrono::duration<double>(now - lastFrame).count(), kLongestStepSeconds);
+    const double interval =
+        std::min(std::chrono::duration<double>(now - lastFrame).count(), kLongestStepSeconds);
     lastFrame = now;
     if (animateIndex >= 0)
         phase = std::fmod(2.0 * values[static_cast<size_t>(animateIndex)] * interval + phase, kPhaseWrap);

@@ -37,7 +37,7 @@ private:
     struct Row
     {
         RowKind kind;
-        uint32_t index;             // the parameter (a colour's hue)
+        uint32_t index;                        // the parameter (a colour's hue)
         int colourParts[4] = {-1, -1, -1, -1}; // hue, saturation, brightness, alpha; -1 where absent
     };
 

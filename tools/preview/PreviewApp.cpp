@@ -70,8 +70,7 @@ PreviewApp::ImGuiSession::~ImGuiSession()
 }
 
 PreviewApp::PreviewApp(const PreviewSettings& previewSettings)
-    : settings(previewSettings),
-      window(settings.windowWidth, settings.windowHeight, "lumivale preview"),
+    : settings(previewSettings), window(settings.windowWidth, settings.windowHeight, "lumivale preview"),
       imgui(window)
 {
     background = ParseBackground(settings.background);
@@ -111,7 +110,8 @@ bool PreviewApp::LoadPicture(const std::string& path)
     std::string error;
     if (!host::ReadPng(path, &loaded, &error))
     {
-        Note("cannot read " + error + "; " + (testCard ? "showing the test card" : "keeping the picture shown"));
+        Note("cannot read " + error + "; " +
+             (testCard ? "showing the test card" : "keeping the picture shown"));
         return false;
     }
     Premultiply(loaded.pixels);

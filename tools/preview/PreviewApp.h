@@ -22,10 +22,10 @@ namespace lumivale::tool::preview
 struct PreviewSettings
 {
     std::string pluginPath;
-    bool pluginGiven = false;           // --plugin or $LUMIVALE_PLUGIN: the copied command names it too
-    std::string program = "lumivale";   // how the copied command calls the tool
-    std::string input;                  // empty: the test card
-    std::vector<std::string> settings;  // "NAME=VALUE"
+    bool pluginGiven = false;          // --plugin or $LUMIVALE_PLUGIN: the copied command names it too
+    std::string program = "lumivale";  // how the copied command calls the tool
+    std::string input;                 // empty: the test card
+    std::vector<std::string> settings; // "NAME=VALUE"
     std::string background = "checker";
     uint32_t windowWidth = 1280, windowHeight = 720;
 };
