@@ -184,6 +184,11 @@ void PreviewApp::RunFrame(const std::string* snapshotPath)
 
     int width = 0, height = 0;
     window.FramebufferSize(&width, &height);
+    if ((width < 1 || height < 1) && snapshotPath == nullptr)
+    {
+        window.WaitEvents(0.1); // minimised: nothing to draw until it comes back
+        return;
+    }
     framebufferHeight = height;
     const int panelWidth = std::min(kPanelWidth, width);
     const uint32_t aspectWidth = testCard ? kTestCardWidth : picture.width;

@@ -46,6 +46,7 @@ PreviewWindow::PreviewWindow(uint32_t width, uint32_t height, const std::string&
         throw ToolError("cannot open a window with an OpenGL 4.1 core context: " + reason);
     }
     glfwMakeContextCurrent(window);
+    glfwSwapInterval(1); // one frame per refresh where the display has one; no busy loop
     std::string error;
     if (!host::LoadGlForCurrentContext(&error))
     {
@@ -73,6 +74,11 @@ bool PreviewWindow::CloseRequested() const
 void PreviewWindow::PollEvents()
 {
     glfwPollEvents();
+}
+
+void PreviewWindow::WaitEvents(double seconds)
+{
+    glfwWaitEventsTimeout(seconds);
 }
 
 void PreviewWindow::SwapBuffers()

@@ -25,6 +25,8 @@ public:
     GLFWwindow* Handle() const { return window; }
     bool CloseRequested() const;
     void PollEvents();
+    // Sleeps until an event comes or the time is up: for a minimised window, which has nothing to draw.
+    void WaitEvents(double seconds);
     void SwapBuffers();
     // Size of the default framebuffer in pixels (the window's size on an ordinary display).
     void FramebufferSize(int* width, int* height) const;
