@@ -14,3 +14,4 @@ showcase="$root/build/showcase.png"
     --set Shape=Radial --set Radius=0.42 --set Aspect=140 --set Rotation=-12 --set Feather=0.35 \
     --set "Noise Amount=0.3" --set "Glow Size=0.35" --set "Glow Color=0.58" --set "Glow Color_Sat=0.9"
 echo "Showcase picture: $showcase (open it with any image viewer)"
+echo "To try every parameter live in a window: $root/build/tools/lumivale preview"

@@ -232,7 +232,7 @@ TEST_F(PreviewTest, SnapshotShowsWhatRenderWritesAtTheSameSizeAndSettings)
     }
 }
 
-TEST_F(PreviewTest, CopiedCommandDrawsThePictureShown)
+TEST_F(PreviewTest, CopiedCommandAndSavedFileDrawThePictureShown)
 {
     // Option labels with spaces, a ranged slider, a colour part and a switch turned off: everything the
     // command line has to quote or spell.
@@ -250,6 +250,12 @@ TEST_F(PreviewTest, CopiedCommandDrawsThePictureShown)
     ASSERT_EQ(run.exitCode, 0) << line << "\n" << run.errors;
     EXPECT_EQ(Differences(Crop(Read(snapshot), app.PictureAreaFromTop()), Read(dir / "lumivale.png")), 0u)
         << line;
+
+    // "Save PNG" writes the same file.
+    ASSERT_TRUE(app.SavePicture((dir / "saved.png").string()));
+    EXPECT_EQ(Differences(Read(dir / "saved.png"), Read(dir / "lumivale.png")), 0u);
+    EXPECT_FALSE(app.SavePicture((dir / "no such folder" / "saved.png").string()));
+    EXPECT_NE(app.Notes().back().find("no such folder"), std::string::npos) << app.Notes().back();
 }
 
 TEST_F(PreviewTest, PanelFollowsTheShapeThroughTheVisibilityEvents)

@@ -287,7 +287,7 @@ void PreviewApp::DrawToolbar()
     ImGui::InputText("##save", &savePath);
     ImGui::SameLine();
     if (ImGui::Button("Save PNG"))
-        SavePicture();
+        SavePicture(savePath);
     ImGui::TextDisabled("Drop a PNG on the window to load it.");
     // The latest notes, newest last.
     const size_t shown = std::min<size_t>(notes.size(), 3);
@@ -296,24 +296,26 @@ void PreviewApp::DrawToolbar()
     ImGui::Separator();
 }
 
-void PreviewApp::SavePicture()
+bool PreviewApp::SavePicture(const std::string& path)
 {
     if (!effectDrawn)
     {
         Note("nothing to save: there is no picture");
-        return;
+        return false;
     }
     host::RgbaImage image{effect->Output().Width(), effect->Output().Height(), effect->Output().ReadRgba8()};
     host::FlipRows(image);
     FinishForFile(image.pixels, image.width, image.height, background);
     try
     {
-        WritePngFile(savePath, image);
-        notes.push_back("saved " + savePath);
+        WritePngFile(path, image);
+        notes.push_back("saved " + path);
+        return true;
     }
     catch (const std::exception& error)
     {
         Note(error.what());
+        return false;
     }
 }
 

@@ -48,6 +48,9 @@ public:
 
     // Replaces the input with a PNG; on failure keeps the present one and adds a note.
     bool LoadPicture(const std::string& path);
+    // Writes the last frame's picture as `render` would with the present background ("Save PNG");
+    // on failure adds a note.
+    bool SavePicture(const std::string& path);
     // The `lumivale render` line that draws the present picture again.
     std::string CommandLine() const;
     // Where the picture was drawn in the last frame, in window pixels from the top-left; empty when
@@ -71,7 +74,6 @@ private:
     void DrawEffect();
     void DrawInterface(int framebufferWidth, int framebufferHeight);
     void DrawToolbar();
-    void SavePicture();
     void WriteWindow(const std::string& path, int width, int height);
 
     PreviewSettings settings;
