@@ -12,15 +12,11 @@ namespace lumivale::tool
 {
 EffectRunner::EffectRunner(const std::string& pluginPath)
 {
+    plugin = LoadInitialisedPlugin(pluginPath);
     std::string error;
-    plugin = host::PluginHost::Load(pluginPath, &error);
-    if (plugin == nullptr)
-        throw ToolError("cannot load the plug-in " + pluginPath + ": " + error);
     context = host::GlContext::Create(&error);
     if (context == nullptr)
         throw ToolError("no usable OpenGL 4.1 context: " + error);
-    if (!plugin->Initialise().Succeeded())
-        throw ToolError("the plug-in " + pluginPath + " refused to initialise");
     params = ReadParamCatalog(*plugin);
 
     if (const ParamInfo* animate = FindParam(params, "Animate"))

@@ -1,6 +1,7 @@
 #include "ParamCatalog.h"
 
 #include "ParamSettings.h"
+#include "ToolError.h"
 
 namespace lumivale::tool
 {
@@ -29,6 +30,17 @@ ParamType TypeOf(uint32_t code)
     }
 }
 } // namespace
+
+std::unique_ptr<host::PluginHost> LoadInitialisedPlugin(const std::string& path)
+{
+    std::string error;
+    std::unique_ptr<host::PluginHost> plugin = host::PluginHost::Load(path, &error);
+    if (plugin == nullptr)
+        throw ToolError("cannot load the plug-in " + path + ": " + error);
+    if (!plugin->Initialise().Succeeded())
+        throw ToolError("the plug-in " + path + " refused to initialise");
+    return plugin;
+}
 
 std::vector<ParamInfo> ReadParamCatalog(host::PluginHost& host)
 {

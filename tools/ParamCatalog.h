@@ -5,10 +5,16 @@
 #include "ParamInfo.h"
 #include "PluginHost.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace lumivale::tool
 {
+// Loads the plug-in at path and initialises it, as a host does before asking it anything (no GL
+// context needed). Throws ToolError naming the path when it cannot be loaded or refuses.
+std::unique_ptr<host::PluginHost> LoadInitialisedPlugin(const std::string& path);
+
 // The plug-in must be initialised. Entry i describes parameter index i.
 std::vector<ParamInfo> ReadParamCatalog(host::PluginHost& host);
 

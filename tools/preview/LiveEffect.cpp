@@ -2,7 +2,6 @@
 
 #include "ParamCatalog.h"
 #include "ParamSettings.h"
-#include "ToolError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +17,7 @@ constexpr double kPhaseWrap = 4096.0;
 
 LiveEffect::LiveEffect(const std::string& pluginPath)
 {
-    std::string error;
-    plugin = host::PluginHost::Load(pluginPath, &error);
-    if (plugin == nullptr)
-        throw ToolError("cannot load the plug-in " + pluginPath + ": " + error);
-    if (!plugin->Initialise().Succeeded())
-        throw ToolError("the plug-in " + pluginPath + " refused to initialise");
+    plugin = LoadInitialisedPlugin(pluginPath);
     params = ReadParamCatalog(*plugin);
     for (const ParamInfo& param : params)
     {
