@@ -27,40 +27,32 @@ EffectRunner::EffectRunner(const std::string& pluginPath)
 
 EffectRunner::~EffectRunner()
 {
-    if (instance != nullptr)
-        plugin->DeinstantiateGL(instance);
-    target.Release();
+    instance.reset(); // while the plug-in is initialised
     if (plugin != nullptr)
         plugin->Deinitialise();
 }
 
 void EffectRunner::EnsureInstance(uint32_t width, uint32_t height)
 {
-    const ffgl::FFGLViewportStruct viewport{0, 0, width, height};
-    if (instance != nullptr)
-    {
-        // As a host does when its output changes size; the instance, and its phase, live on.
-        if (width != instanceWidth || height != instanceHeight)
-            plugin->Resize(instance, &viewport);
-        instanceWidth = width;
-        instanceHeight = height;
-        return;
-    }
-    instance = plugin->InstantiateGL(&viewport);
     if (instance == nullptr)
+        instance = std::make_unique<EffectInstance>(*plugin);
+    // On a new size the instance, and its phase, live on.
+    const EffectInstance::Start start = instance->Ensure(width, height);
+    if (start == EffectInstance::Start::Refused)
         throw ToolError("the plug-in could not start on this OpenGL context (" + context->Renderer() + ", " +
                         context->Version() + ")");
-    instanceWidth = width;
-    instanceHeight = height;
-    lastFrameEnd = std::chrono::steady_clock::now();
-    phase = 0.0;
+    if (start == EffectInstance::Start::Made)
+    {
+        lastFrameEnd = std::chrono::steady_clock::now();
+        phase = 0.0;
+    }
 }
 
 std::vector<ParamInfo> EffectRunner::ParamsWithVisibility()
 {
     EnsureInstance(16, 16);
     std::vector<ParamInfo> withVisibility = params;
-    ReadVisibilityByShape(*plugin, instance, withVisibility);
+    ReadVisibilityByShape(*plugin, instance->Id(), withVisibility);
     return withVisibility;
 }
 
@@ -84,11 +76,6 @@ std::vector<uint8_t> EffectRunner::Render(const std::vector<uint8_t>& input, uin
                                           const std::vector<float>& values, double seconds)
 {
     EnsureInstance(width, height);
-    if (target.Width() != width || target.Height() != height)
-    {
-        target.Release();
-        target = host::RenderTarget::Create(width, height);
-    }
 
     // GL wants the bottom row first.
     host::RgbaImage upload{inputWidth, inputHeight, input};
@@ -98,22 +85,18 @@ std::vector<uint8_t> EffectRunner::Render(const std::vector<uint8_t>& input, uin
 
     for (size_t i = 0; i < values.size() && i < params.size(); ++i)
         if (static_cast<int>(i) != animateIndex)
-            plugin->SetParameter(instance, static_cast<uint32_t>(i), values[i]);
+            plugin->SetParameter(instance->Id(), static_cast<uint32_t>(i), values[i]);
     if (animateIndex >= 0)
-        plugin->SetParameter(instance, static_cast<uint32_t>(animateIndex), DriveAnimation(values, seconds));
+        plugin->SetParameter(instance->Id(), static_cast<uint32_t>(animateIndex),
+                             DriveAnimation(values, seconds));
 
-    target.Bind();
-    target.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-    ffgl::FFGLTextureStruct inputStruct = texture.Struct();
-    ffgl::FFGLTextureStruct* inputs[] = {&inputStruct};
-    ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
-    const bool drawn = plugin->ProcessOpenGL(instance, &frame).Succeeded();
+    const bool drawn = instance->Draw(texture.Struct());
     lastFrameEnd = std::chrono::steady_clock::now();
     if (!drawn)
         throw ToolError("the plug-in refused to draw a " + std::to_string(inputWidth) + "x" +
                         std::to_string(inputHeight) + " frame");
 
-    host::RgbaImage result{width, height, target.ReadRgba8()};
+    host::RgbaImage result{width, height, instance->Output().ReadRgba8()};
     host::FlipRows(result);
     return std::move(result.pixels);
 }

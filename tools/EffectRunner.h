@@ -4,6 +4,7 @@
 // Owns the GL context; every call must come from the thread that made the runner.
 #pragma once
 
+#include "EffectInstance.h"
 #include "GlContext.h"
 #include "GlTextures.h"
 #include "ParamInfo.h"
@@ -47,9 +48,7 @@ private:
     std::unique_ptr<host::GlContext> context; // first in, last out: everything below needs it
     std::unique_ptr<host::PluginHost> plugin;
     std::vector<ParamInfo> params;
-    void* instance = nullptr;
-    uint32_t instanceWidth = 0, instanceHeight = 0;
-    host::RenderTarget target;
+    std::unique_ptr<EffectInstance> instance; // after plugin: goes before it
 
     // Where the effect's phase is, as far as the tool has driven it, and when its last frame (or its
     // creation) was over.

@@ -18,6 +18,7 @@ constexpr double kPhaseWrap = 4096.0;
 LiveEffect::LiveEffect(const std::string& pluginPath)
 {
     plugin = LoadInitialisedPlugin(pluginPath);
+    instance = std::make_unique<EffectInstance>(*plugin);
     params = ReadParamCatalog(*plugin);
     for (const ParamInfo& param : params)
     {
@@ -30,9 +31,7 @@ LiveEffect::LiveEffect(const std::string& pluginPath)
 
 LiveEffect::~LiveEffect()
 {
-    if (instance != nullptr)
-        plugin->DeinstantiateGL(instance);
-    output.Release();
+    instance.reset(); // while the plug-in is initialised
     plugin->Deinitialise();
 }
 
@@ -41,9 +40,9 @@ void LiveEffect::Set(uint32_t index, float value)
     if (index >= values.size())
         return;
     values[index] = value;
-    if (instance == nullptr)
+    if (instance->Id() == nullptr)
         return;
-    plugin->SetParameter(instance, index, value);
+    plugin->SetParameter(instance->Id(), index, value);
     CollectVisibilityEvents();
 }
 
@@ -62,44 +61,33 @@ void LiveEffect::ResetAll()
 void LiveEffect::CollectVisibilityEvents()
 {
     std::vector<ffgl::ParamEventStruct> events;
-    if (!plugin->GetParameterEvents(instance, &events).Succeeded())
+    if (!plugin->GetParameterEvents(instance->Id(), &events).Succeeded())
         return;
     for (const ffgl::ParamEventStruct& event : events)
         if ((event.eventFlags & ffgl::FF_EVENT_FLAG_VISIBILITY) != 0 &&
             event.ParameterNumber < visible.size())
             visible[event.ParameterNumber] =
-                plugin->GetParameterVisibility(instance, event.ParameterNumber).UInt() != 0;
+                plugin->GetParameterVisibility(instance->Id(), event.ParameterNumber).UInt() != 0;
 }
 
 bool LiveEffect::EnsureInstance(uint32_t width, uint32_t height)
 {
-    const ffgl::FFGLViewportStruct viewport{0, 0, width, height};
-    if (instance != nullptr)
+    const EffectInstance::Start start = instance->Ensure(width, height);
+    if (start == EffectInstance::Start::Refused)
     {
-        if (width != instanceWidth || height != instanceHeight)
-            plugin->Resize(instance, &viewport);
-        instanceWidth = width;
-        instanceHeight = height;
-        return true;
-    }
-    if (instanceRefused)
-        return false;
-    instance = plugin->InstantiateGL(&viewport);
-    if (instance == nullptr)
-    {
-        instanceRefused = true;
         problem = "the plug-in could not start an instance on this OpenGL context";
         return false;
     }
-    instanceWidth = width;
-    instanceHeight = height;
-    // What the user set before there was an instance, then the visibility that results.
-    for (const ParamInfo& param : params)
-        plugin->SetParameter(instance, param.index, values[param.index]);
-    CollectVisibilityEvents();
-    for (const ParamInfo& param : params)
-        visible[param.index] = plugin->GetParameterVisibility(instance, param.index).UInt() != 0;
-    lastFrame = std::chrono::steady_clock::now();
+    if (start == EffectInstance::Start::Made)
+    {
+        // What the user set before there was an instance, then the visibility that results.
+        for (const ParamInfo& param : params)
+            plugin->SetParameter(instance->Id(), param.index, values[param.index]);
+        CollectVisibilityEvents();
+        for (const ParamInfo& param : params)
+            visible[param.index] = plugin->GetParameterVisibility(instance->Id(), param.index).UInt() != 0;
+        lastFrame = std::chrono::steady_clock::now();
+    }
     return true;
 }
 
@@ -107,17 +95,7 @@ bool LiveEffect::Draw(const ffgl::FFGLTextureStruct& input, uint32_t width, uint
 {
     if (!EnsureInstance(width, height))
         return false;
-    if (output.Width() != width || output.Height() != height)
-    {
-        output.Release();
-        output = host::RenderTarget::Create(width, height);
-    }
-    output.Bind();
-    output.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-    ffgl::FFGLTextureStruct inputStruct = input;
-    ffgl::FFGLTextureStruct* inputs[] = {&inputStruct};
-    ffgl::ProcessOpenGLStruct frame{1, inputs, output.Framebuffer()};
-    const bool drawn = plugin->ProcessOpenGL(instance, &frame).Succeeded();
+    const bool drawn = instance->Draw(input);
     FollowPhase();
     problem = drawn ? std::string() : "the plug-in refused to draw the frame";
     return drawn;

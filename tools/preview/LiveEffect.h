@@ -5,6 +5,7 @@
 // Every call needs the window's context current on this thread, the destructor too.
 #pragma once
 
+#include "EffectInstance.h"
 #include "GlTextures.h"
 #include "ParamInfo.h"
 #include "PluginHost.h"
@@ -42,7 +43,7 @@ public:
     // instance on first use and tells it of a new size as a host does. False when nothing was drawn;
     // Problem() then says why. An instance that could not be made is not tried again.
     bool Draw(const ffgl::FFGLTextureStruct& input, uint32_t width, uint32_t height);
-    const host::RenderTarget& Output() const { return output; }
+    const host::RenderTarget& Output() const { return instance->Output(); }
     const std::string& Problem() const { return problem; }
 
     // Seconds since the start of a steady run that give the wobble's present phase at the present
@@ -57,13 +58,10 @@ private:
     void FollowPhase();
 
     std::unique_ptr<host::PluginHost> plugin;
+    std::unique_ptr<EffectInstance> instance; // after plugin: goes before it
     std::vector<ParamInfo> params;
     std::vector<float> values;
     std::vector<bool> visible;
-    void* instance = nullptr;
-    bool instanceRefused = false;
-    uint32_t instanceWidth = 0, instanceHeight = 0;
-    host::RenderTarget output;
     std::string problem;
 
     int animateIndex = -1;
