@@ -28,7 +28,8 @@ const char* const kTimeHelp =
 
 const char* const kFooter =
     "Every picture is drawn by the plug-in itself, loaded through plugMain like any host does (a "
-    "headless OpenGL 4.1 context). The plug-in is found at --plugin, else $LUMIVALE_PLUGIN, else where "
+    "headless OpenGL 4.1 context, or the preview window's). The plug-in is found at --plugin, else "
+    "$LUMIVALE_PLUGIN, else where "
     "the build put it.\n"
     "Exit codes: 0 done, 1 error (one line on standard error), 2 wrong command line.";
 
@@ -78,8 +79,10 @@ PixelSize ParsePixelSize(const std::string& text)
 bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPath, ToolOptions* options,
                       int* exitCode)
 {
-    CLI::App app{"lumivale: renders pictures, sequences and video frames through the Tarvolk Lumivale FFGL "
-                 "plug-in (soft alpha mask), lists its parameters and draws a gallery of them."};
+    CLI::App app{
+        "lumivale: renders pictures, sequences and video frames through the Tarvolk Lumivale FFGL "
+        "plug-in (soft alpha mask), shows it live in a window, lists its parameters and draws a gallery "
+        "of them."};
     app.footer(kFooter);
     app.require_subcommand(1);
     app.fallthrough(); // --plugin may come after the subcommand too
