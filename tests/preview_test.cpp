@@ -251,6 +251,23 @@ TEST_F(PreviewTest, CopiedCommandAndSavedFileDrawThePictureShown)
     EXPECT_EQ(Differences(Crop(Read(snapshot), app.PictureAreaFromTop()), Read(dir / "lumivale.png")), 0u)
         << line;
 
+    // Once the wobble has moved, the command says when: at most the time the frames took, plus the
+    // interval before the first of them, which the effect counts up to 0.1 s.
+    const auto start = std::chrono::steady_clock::now();
+    app.Effect().Set(FindParam(app.Effect().Params(), "Noise Amount")->index, 0.5f);
+    app.Effect().Set(FindParam(app.Effect().Params(), "Animate")->index, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        app.RunFrame();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t time = app.CommandLine().find(" --time ");
+    ASSERT_NE(time, std::string::npos) << app.CommandLine();
+    const double seconds = std::strtod(app.CommandLine().c_str() + time + 8, nullptr);
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LE(seconds, elapsed + 0.1);
+    app.Effect().Set(FindParam(app.Effect().Params(), "Animate")->index, 0.0f);
+    app.Effect().Set(FindParam(app.Effect().Params(), "Noise Amount")->index, 0.0f);
+    app.RunFrame(); // the picture of the first snapshot again, for the saved file below
+
     // "Save PNG" writes the same file.
     ASSERT_TRUE(app.SavePicture((dir / "saved.png").string()));
     EXPECT_EQ(Differences(Read(dir / "saved.png"), Read(dir / "lumivale.png")), 0u);
