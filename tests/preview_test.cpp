@@ -7,6 +7,7 @@
 #include "PreviewApp.h"
 #include "ReproduceCommand.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -315,7 +316,7 @@ TEST_F(PreviewTest, PanelFollowsTheShapeThroughTheVisibilityEvents)
     EXPECT_FALSE(shown("Radius"));
 }
 
-TEST_F(PreviewTest, InputThatCannotBeReadLeavesANoteAndTheTestCard)
+TEST_F(PreviewTest, InputThatCannotBeShownLeavesANoteAndTheTestCard)
 {
     const std::string notPng = (dir / "notes.png").string();
     std::ofstream(notPng) << "not a picture";
@@ -337,6 +338,19 @@ TEST_F(PreviewTest, InputThatCannotBeReadLeavesANoteAndTheTestCard)
         EXPECT_TRUE(app.LoadPicture(good));
         app.RunFrame();
         EXPECT_NE(app.CommandLine().find(good), std::string::npos);
+    }
+
+    // A picture larger than the context takes keeps the one shown.
+    {
+        PreviewApp app(Settings());
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        EXPECT_FALSE(app.LoadPicture(WritePicture(static_cast<uint32_t>(largest) + 1, 2)));
+        ASSERT_EQ(app.Notes().size(), 1u);
+        EXPECT_NE(app.Notes()[0].find("at most " + std::to_string(largest)), std::string::npos)
+            << app.Notes()[0];
+        app.RunFrame();
+        EXPECT_FALSE(app.PictureAreaFromTop().Empty());
     }
 
     // The command line: a warning, the window all the same, exit 0.

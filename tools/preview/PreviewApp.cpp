@@ -114,6 +114,14 @@ bool PreviewApp::LoadPicture(const std::string& path)
              (testCard ? "showing the test card" : "keeping the picture shown"));
         return false;
     }
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (loaded.width > static_cast<uint32_t>(largest) || loaded.height > static_cast<uint32_t>(largest))
+    {
+        Note(path + " is " + std::to_string(loaded.width) + "x" + std::to_string(loaded.height) +
+             "; this OpenGL takes pictures of at most " + std::to_string(largest) + " pixels a side");
+        return false;
+    }
     Premultiply(loaded.pixels);
     picture = std::move(loaded);
     inputPath = path;
