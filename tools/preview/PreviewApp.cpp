@@ -234,8 +234,13 @@ void PreviewApp::RunFrame(const std::string* snapshotPath)
 void PreviewApp::DrawInterface(int width, int height)
 {
     const int panelWidth = std::min(kPanelWidth, width);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width - panelWidth), 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(panelWidth), static_cast<float>(height)));
+    // The interface counts in window units, the layout in framebuffer pixels; they differ where the
+    // desktop scales windows.
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    const float unitsX = scale.x > 0.0f ? scale.x : 1.0f, unitsY = scale.y > 0.0f ? scale.y : 1.0f;
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width - panelWidth) / unitsX, 0.0f));
+    ImGui::SetNextWindowSize(
+        ImVec2(static_cast<float>(panelWidth) / unitsX, static_cast<float>(height) / unitsY));
     const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar |
                                    ImGuiWindowFlags_NoSavedSettings;
