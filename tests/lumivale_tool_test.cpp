@@ -4,6 +4,7 @@
 #include "GlTextures.h"
 #include "PluginFixture.h"
 #include "PngImage.h"
+#include "ReproduceCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ struct ToolRun
     int exitCode = -1;
     std::vector<std::string> errorLines; // standard error, line by line
 };
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 std::vector<uint8_t> ReadBytes(const fs::path& path)
 {
@@ -91,12 +84,13 @@ protected:
                 const std::string& output = "", const std::string& environment = "",
                 const std::string& plugin = test::PluginPath())
     {
-        std::string command = environment + " " + Quoted(toolPath) + " --plugin " + Quoted(plugin);
+        std::string command =
+            environment + " " + tool::ShellWord(toolPath) + " --plugin " + tool::ShellWord(plugin);
         for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " <" + Quoted(input.empty() ? "/dev/null" : input);
-        command += " >" + Quoted(output.empty() ? (dir / "stdout").string() : output);
-        command += " 2>" + Quoted((dir / "stderr").string());
+            command += " " + tool::ShellWord(argument);
+        command += " <" + tool::ShellWord(input.empty() ? "/dev/null" : input);
+        command += " >" + tool::ShellWord(output.empty() ? (dir / "stdout").string() : output);
+        command += " 2>" + tool::ShellWord((dir / "stderr").string());
         const int status = std::system(command.c_str());
         ToolRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,5 +1,6 @@
 #include "AnimationTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumivale::tool
@@ -21,8 +22,13 @@ float AnimateForStep(double currentPhase, double targetPhase)
 
 double PhaseAfterStep(double currentPhase, float animateSent)
 {
+    return PhaseAfterInterval(currentPhase, animateSent, kFullStepSeconds);
+}
+
+double PhaseAfterInterval(double currentPhase, float animate, double seconds)
+{
     // Formed as the effect forms it, so the tool's idea of the phase follows the effect's bit for bit.
-    return std::fmod((kFullStepSeconds + kFullStepSeconds) * static_cast<double>(animateSent) + currentPhase,
-                     kWrap);
+    const double step = std::min(seconds, kFullStepSeconds);
+    return std::fmod((step + step) * static_cast<double>(animate) + currentPhase, kWrap);
 }
 } // namespace lumivale::tool

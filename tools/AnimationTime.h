@@ -28,4 +28,8 @@ float AnimateForStep(double currentPhase, double targetPhase);
 
 // Where that frame leaves the phase: the effect's step with the limited interval.
 double PhaseAfterStep(double currentPhase, float animateSent);
+
+// Where a frame that comes seconds after the previous one leaves the phase: the effect's step, with
+// the interval limited to kFullStepSeconds as the effect limits it.
+double PhaseAfterInterval(double currentPhase, float animate, double seconds);
 } // namespace lumivale::tool

@@ -77,6 +77,11 @@ Background ParseBackground(const std::string& text)
                     "\"; use transparent, checker, black, white, grey, red, green, blue or #RRGGBB");
 }
 
+uint32_t CheckerSquareSize(uint32_t width, uint32_t height)
+{
+    return std::max<uint32_t>(4, std::min(width, height) / 20);
+}
+
 void FinishForFile(std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, const Background& background)
 {
     if (background.kind == Background::Kind::Transparent)
@@ -84,9 +89,7 @@ void FinishForFile(std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, 
         Unpremultiply(rgba);
         return;
     }
-    // Squares of about a twentieth of the short side, never under 4 pixels, so small previews and big
-    // stills both show a readable checker.
-    const uint32_t square = std::max<uint32_t>(4, std::min(width, height) / 20);
+    const uint32_t square = CheckerSquareSize(width, height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
         {

@@ -31,6 +31,11 @@ struct Background
 // ToolError otherwise.
 Background ParseBackground(const std::string& text);
 
+// The side of the checker's squares for a picture of that size, in pixels: about a twentieth of the
+// short side, never under 4, so small previews and big stills both show a readable checker. The
+// squares are grey 204 and 153, starting with 204 at the top-left corner.
+uint32_t CheckerSquareSize(uint32_t width, uint32_t height);
+
 // Turns the plug-in's premultiplied output (rows top-first, as in a file) into what goes into a file:
 // straight alpha on a transparent background, otherwise the picture laid over the background, opaque.
 // The checker's squares start at the top-left corner and grow with the picture.

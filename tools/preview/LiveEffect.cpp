@@ -1,20 +1,11 @@
 #include "LiveEffect.h"
 
+#include "AnimationTime.h"
 #include "ParamCatalog.h"
 #include "ParamSettings.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace lumivale::tool::preview
 {
-namespace
-{
-// The longest interval the effect counts between two frames, and where its phase wraps.
-constexpr double kLongestStepSeconds = 0.1;
-constexpr double kPhaseWrap = 4096.0;
-} // namespace
-
 LiveEffect::LiveEffect(const std::string& pluginPath)
 {
     plugin = LoadInitialisedPlugin(pluginPath);
@@ -104,11 +95,10 @@ bool LiveEffect::Draw(const ffgl::FFGLTextureStruct& input, uint32_t width, uint
 void LiveEffect::FollowPhase()
 {
     const auto now = std::chrono::steady_clock::now();
-    const double interval =
-        std::min(std::chrono::duration<double>(now - lastFrame).count(), kLongestStepSeconds);
+    const double interval = std::chrono::duration<double>(now - lastFrame).count();
     lastFrame = now;
     if (animateIndex >= 0)
-        phase = std::fmod(2.0 * values[static_cast<size_t>(animateIndex)] * interval + phase, kPhaseWrap);
+        phase = PhaseAfterInterval(phase, values[static_cast<size_t>(animateIndex)], interval);
 }
 
 std::optional<double> LiveEffect::SecondsForPhase() const

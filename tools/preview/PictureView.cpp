@@ -5,8 +5,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-
 namespace lumivale::tool::preview
 {
 namespace
@@ -90,13 +88,13 @@ void PictureView::Draw(uint32_t texture, const PixelRect& rect, const Background
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(program);
-    // The checker of the tool's files: squares of a twentieth of the short side, at least 4 pixels.
-    const int square = std::max(4, std::min(rect.width, rect.height) / 20);
+    const uint32_t square =
+        CheckerSquareSize(static_cast<uint32_t>(rect.width), static_cast<uint32_t>(rect.height));
     glUniform2i(originLocation, rect.x, rect.y);
     glUniform2i(sizeLocation, rect.width, rect.height);
     glUniform1i(kindLocation, background.kind == Background::Kind::Colour ? 1 : 0);
     glUniform3i(colourLocation, background.red, background.green, background.blue);
-    glUniform1i(squareLocation, square);
+    glUniform1i(squareLocation, static_cast<GLint>(square));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vertexArray);

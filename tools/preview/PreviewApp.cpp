@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace lumivale::tool::preview
@@ -47,8 +48,7 @@ PixelRect FitInto(int areaWidth, int areaHeight, uint32_t pictureWidth, uint32_t
 
 std::string FileName(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 } // namespace
 
