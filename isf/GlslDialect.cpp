@@ -136,7 +136,8 @@ std::string RewriteVariableLoops(std::string text)
 {
     static const std::regex loop(R"(for \(int (\w+) = 0; (\w+) < ([A-Za-z_]\w*); \+\+(\w+)\)\n(\s*)\{\n)");
     std::smatch m;
-    while (std::regex_search(text, m, loop))
+    size_t searchFrom = 0;
+    while (std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(searchFrom), text.cend(), m, loop))
     {
         const std::string index = m[1], count = m[3], indent = m[5];
         if (m[2] != index || m[4] != index)
@@ -152,14 +153,26 @@ std::string RewriteVariableLoops(std::string text)
             bound = std::max(bound, std::stoi((*it)[1]));
         if (bound <= 0)
             throw DialectError("mask source: the loop count " + count + " has no whole-number bound");
+        // GLSL ES 1.00 wants the constant bound; everywhere else the loop keeps the plug-in's form,
+        // which GPU compilers leave rolled (with the constant bound some unroll it, and the unrolled
+        // evaluations take the registers of the whole program).
         std::ostringstream bounded;
-        bounded << "for (int " << index << " = 0; " << index << " < " << bound << "; ++" << index << ")\n"
+        bounded << "#if defined(GL_ES) && __VERSION__ < 300\n"
+                << indent << "for (int " << index << " = 0; " << index << " < " << bound << "; ++" << index
+                << ")\n"
                 << indent << "{\n"
                 << indent << "    if (" << index << " >= " << count << ")\n"
                 << indent << "    {\n"
                 << indent << "        break;\n"
-                << indent << "    }\n";
-        text = m.prefix().str() + bounded.str() + m.suffix().str();
+                << indent << "    }\n"
+                << "#else\n"
+                << indent << m[0].str() << "#endif\n";
+        // The directives start their lines: the loop's indentation before `for` goes with the line.
+        const size_t matchAt = searchFrom + static_cast<size_t>(m.position(0));
+        const size_t lineStart = text.rfind('\n', matchAt) + 1;
+        const std::string rewritten = bounded.str();
+        text = text.substr(0, lineStart) + rewritten + m.suffix().str();
+        searchFrom = lineStart + rewritten.size();
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "GlslDialect.h"
 #include "IsfParams.h"
+#include "MaskValues.h"
 
 #include <sstream>
 #include <vector>
@@ -20,32 +21,48 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-const char* const kPasses = R"json([
+// The state buffer: the phase in texel 0, the mask's values after it; a power of two wide, so every
+// texel centre is an exact float.
+constexpr int kStateWidth = 16;
+constexpr int kFirstMaskValueTexel = 1;
+// The profiles buffer: kProfileWidth x 2 kProfileWidth texels, the column profile in its lower half
+// and the row profile in its upper half (see passes.glsl).
+constexpr int kProfileWidth = 128;
+
+// Every buffer has a fixed size: $WIDTH and $HEIGHT are the size the host renders at, which need not
+// be the input's.
+std::string PassesJson()
+{
+    std::ostringstream o;
+    o << R"json([
         {
-            "TARGET": "phaseState",
+            "TARGET": "maskState",
             "PERSISTENT": true,
             "FLOAT": true,
-            "WIDTH": 1,
+            "WIDTH": )json"
+      << kStateWidth << R"json(,
             "HEIGHT": 1
         },
         {
-            "TARGET": "columnProfile",
-            "WIDTH": "$WIDTH",
-            "HEIGHT": 1
-        },
-        {
-            "TARGET": "rowProfile",
-            "WIDTH": 1,
-            "HEIGHT": "$HEIGHT"
+            "TARGET": "contentProfiles",
+            "WIDTH": )json"
+      << kProfileWidth << R"json(,
+            "HEIGHT": )json"
+      << 2 * kProfileWidth << R"json(
         },
         {
             "TARGET": "contentBounds",
-            "WIDTH": 2,
+            "WIDTH": 4,
             "HEIGHT": 1
         },
         {
         }
     ])json";
+    return o.str();
+}
+
+// Set by the picture pass from the host each frame, not derived from the parameters.
+const std::vector<std::string> kSetPerFrame = {"Size", "Phase"};
 } // namespace
 
 std::string ExtractDefinition(const std::string& source, const std::string& signature)
@@ -77,6 +94,8 @@ std::string ExtractDefinition(const std::string& source, const std::string& sign
 std::string GenerateFilter(const FilterSources& s)
 {
     const MaskInIsfDialect mask = ToIsfDialect(s.maskFragment);
+    const MaskValuesLayout values =
+        LayOutMaskValues(mask.globals, kSetPerFrame, "maskState", kFirstMaskValueTexel, kStateWidth);
     std::ostringstream o;
     o << "/*{\n"
       << "    \"DESCRIPTION\": \"Tarvolk Lumivale: draws the input through a soft alpha mask, a rectangle or "
@@ -88,7 +107,7 @@ std::string GenerateFilter(const FilterSources& s)
       << "    \"ISFVSN\": \"2\",\n"
       << "    \"CATEGORIES\": [\n        \"Masking\",\n        \"Stylize\"\n    ],\n"
       << "    \"INPUTS\": " << IsfInputsJson("    ") << ",\n"
-      << "    \"PASSES\": " << kPasses << "\n"
+      << "    \"PASSES\": " << PassesJson() << "\n"
       << "}*/\n\n"
       << "// Generated at build time from the plug-in's mask and content-detection shaders and its "
          "parameter\n"
@@ -99,9 +118,15 @@ std::string GenerateFilter(const FilterSources& s)
       << mask.source << "\n"
       << "// ---- the mask's uniform values ----\n"
       << s.maskUniforms << "\n"
+      << "// ---- the mask's values, derived once per frame ----\n"
+      << values.packGlsl << "\n"
+      << values.unpackGlsl << "\n"
       << "// ---- the plug-in's content threshold and scan ----\n"
       << ExtractDefinition(s.boundsFragment, "const float kThreshold") << "\n"
       << ExtractDefinition(s.boundsFragment, "void scan(") << "\n"
+      << "// The buffers' sizes, as the passes above declare them.\n"
+      << "const int kStateWidth = " << kStateWidth << ";\n"
+      << "const int kProfileWidth = " << kProfileWidth << ";\n\n"
       << s.passes;
     return o.str();
 }

@@ -200,8 +200,8 @@ std::string IsfInputsJson(const char* indent)
       << in << "        \"NAME\": \"alphaMode\",\n"
       << in << "        \"LABEL\": \"Alpha\",\n"
       << in << "        \"TYPE\": \"long\",\n"
-      << in << "        \"VALUES\": [0, 1],\n"
-      << in << "        \"LABELS\": [\"Straight\", \"Premultiplied\"],\n"
+      << in << "        \"VALUES\": [0, 1, 2],\n"
+      << in << "        \"LABELS\": [\"Straight\", \"Premultiplied\", \"Straight, host blends\"],\n"
       << in << "        \"DEFAULT\": 0\n"
       << in << "    }\n"
       << in << "]";

@@ -1,6 +1,7 @@
 // Compiles the generated ISF filter the way ISF hosts do: the JSON header turned into uniform
-// declarations, the IMG_ functions into texture reads, under GLSL ES 1.00 (WebGL hosts) and desktop
-// GLSL 1.10 and 1.20 (hosts on an OpenGL 2 context), each checked by glslangValidator. Run by CTest
+// declarations, the IMG_ functions into texture reads, under GLSL ES 1.00 (WebGL 1 hosts), GLSL ES
+// 3.00 (WebGL 2), desktop GLSL 1.10 and 1.20 (hosts on an OpenGL 2 context) and 3.30 and 4.00 (hosts
+// on 3.3 and 4.x core contexts), each checked by glslangValidator. Run by CTest
 // as isf_filter_compiles; exits 77 (a skip, which CI counts as a failure) without glslangValidator.
 //   node scripts/lint-isf.mjs build/isf/TarvolkLumivale.fs
 import { execFileSync } from 'node:child_process';
@@ -44,12 +45,18 @@ if (leftover) {
     process.exit(1);
 }
 
+// From GLSL 1.30 and ES 3.00 on, hosts declare the output and read textures with texture().
+const modern = '#define varying in\n#define texture2D texture\n#define gl_FragColor isf_FragColor\n' +
+    'out vec4 isf_FragColor;\n';
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lint-isf-'));
 let failed = false;
 for (const [name, prologue] of [
     ['GLSL ES 1.00', '#version 100\nprecision highp float;\nprecision highp int;\n'],
+    ['GLSL ES 3.00', `#version 300 es\nprecision highp float;\nprecision highp int;\n${modern}`],
     ['GLSL 1.10', '#version 110\n'],
     ['GLSL 1.20', '#version 120\n'],
+    ['GLSL 3.30', `#version 330\n${modern}`],
+    ['GLSL 4.00', `#version 400\n${modern}`],
 ]) {
     const file = path.join(dir, 'filter.frag');
     fs.writeFileSync(file, prologue + shader);

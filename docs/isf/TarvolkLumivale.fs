@@ -243,32 +243,27 @@
             "NAME": "alphaMode",
             "LABEL": "Alpha",
             "TYPE": "long",
-            "VALUES": [0, 1],
-            "LABELS": ["Straight", "Premultiplied"],
+            "VALUES": [0, 1, 2],
+            "LABELS": ["Straight", "Premultiplied", "Straight, host blends"],
             "DEFAULT": 0
         }
     ],
     "PASSES": [
         {
-            "TARGET": "phaseState",
+            "TARGET": "maskState",
             "PERSISTENT": true,
             "FLOAT": true,
-            "WIDTH": 1,
+            "WIDTH": 16,
             "HEIGHT": 1
         },
         {
-            "TARGET": "columnProfile",
-            "WIDTH": "$WIDTH",
-            "HEIGHT": 1
-        },
-        {
-            "TARGET": "rowProfile",
-            "WIDTH": 1,
-            "HEIGHT": "$HEIGHT"
+            "TARGET": "contentProfiles",
+            "WIDTH": 128,
+            "HEIGHT": 256
         },
         {
             "TARGET": "contentBounds",
-            "WIDTH": 2,
+            "WIDTH": 4,
             "HEIGHT": 1
         },
         {
@@ -359,27 +354,26 @@ void readParamValues()
 
 // Where the mask reads its input and its content rectangle and what it writes, in ISF terms.
 
-// The one texel of a 1 x 1 buffer.
-const vec2 kOnlyTexel = vec2(0.5, 0.5);
+// "Alpha": how the host's textures hold alpha and what it does with the filter's output.
+const int kAlphaStraight = 0;      // straight in and out
+const int kAlphaPremultiplied = 1; // premultiplied in and out
+const int kAlphaBlendingHost = 2;  // straight in; out for a host that blends the picture over 0
 
-// The mask works in premultiplied colour. With straight alpha ("Alpha" 0) the input is premultiplied
-// here and the result un-premultiplied on the way out; with premultiplied alpha both pass as they are.
+// The mask works in premultiplied colour. With straight alpha the input is premultiplied here; with
+// premultiplied alpha it is used as it is.
 vec4 lumivaleInputColor()
 {
     vec4 color = IMG_NORM_PIXEL(inputImage, isf_FragNormCoord);
-    if (alphaMode == 0)
+    if (alphaMode != kAlphaPremultiplied)
     {
         color.rgb *= color.a;
     }
     return color;
 }
 
-// The content rectangle holds whole pixel indices, each as two 8-bit codes (high, low): exact in a
-// float buffer and in an 8-bit one alike, so Fit To Content finds the same rectangle in hosts that
-// offer no float buffers. Texel 0 holds the minimum corner, texel 1 the maximum.
-const vec2 kMinCornerTexel = vec2(0.25, 0.5);
-const vec2 kMaxCornerTexel = vec2(0.75, 0.5);
-
+// The content rectangle holds whole pixel indices, each as two 8-bit codes (high, low) in red and
+// green: exact in a float buffer and in an 8-bit one alike, so Fit To Content finds the same
+// rectangle in hosts that offer no float buffers. Texels 0 to 3 hold minX, minY, maxX, maxY.
 vec2 encodeIndex(float index)
 {
     float high = floor(index / 256.0);
@@ -392,19 +386,37 @@ float decodeIndex(vec2 codes)
     return bytes.x * 256.0 + bytes.y;
 }
 
+// Texel i's centre is (i + 0.5) / 4, an exact float.
+const vec2 kMinXTexel = vec2(0.125, 0.5);
+const vec2 kMinYTexel = vec2(0.375, 0.5);
+const vec2 kMaxXTexel = vec2(0.625, 0.5);
+const vec2 kMaxYTexel = vec2(0.875, 0.5);
+
 vec4 lumivaleContentBounds()
 {
-    vec4 minCorner = IMG_NORM_PIXEL(contentBounds, kMinCornerTexel);
-    vec4 maxCorner = IMG_NORM_PIXEL(contentBounds, kMaxCornerTexel);
-    return vec4(decodeIndex(minCorner.rg), decodeIndex(minCorner.ba), decodeIndex(maxCorner.rg),
-                decodeIndex(maxCorner.ba));
+    return vec4(decodeIndex(IMG_NORM_PIXEL(contentBounds, kMinXTexel).rg),
+                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMinYTexel).rg),
+                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMaxXTexel).rg),
+                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMaxYTexel).rg));
 }
 
+// Straight alpha: the result un-premultiplied. A host that blends with (SRC_ALPHA,
+// ONE_MINUS_SRC_ALPHA) over a cleared target stores (rgb * a, a * a) of what is written: writing
+// (rgb / sqrt(a), sqrt(a)) of the premultiplied result makes it store that result exactly, where a
+// straight result would arrive with its alpha squared.
 vec4 lumivaleOutputColor(vec4 premultiplied)
 {
-    if (alphaMode == 0 && premultiplied.a > 0.0)
+    if (premultiplied.a > 0.0)
     {
-        return vec4(premultiplied.rgb / premultiplied.a, premultiplied.a);
+        if (alphaMode == kAlphaStraight)
+        {
+            return vec4(premultiplied.rgb / premultiplied.a, premultiplied.a);
+        }
+        if (alphaMode == kAlphaBlendingHost)
+        {
+            float root = sqrt(premultiplied.a);
+            return vec4(premultiplied.rgb / root, root);
+        }
     }
     return premultiplied;
 }
@@ -545,12 +557,17 @@ vec2 wobbleField(vec2 q, float wrapFade)
     float wrappedPhase = Phase - sign(Phase) * kPhaseWrap;
     int evaluations = wrapFade > 0.0 ? 8 : 4;
     vec4 sums = vec4(0.0); // (x, y) at the phase, then at the wrapped phase
+#if defined(GL_ES) && __VERSION__ < 300
     for (int k = 0; k < 8; ++k)
     {
         if (k >= evaluations)
         {
             break;
         }
+#else
+    for (int k = 0; k < evaluations; ++k)
+    {
+#endif
         int j = (k - 4 * (k / 4));
         vec3 np = vec3(q, k < 4 ? Phase : wrappedPhase);
         float n = valueNoise(octaveScaleAt(j) * np + octaveOffsetAt(j));
@@ -969,6 +986,137 @@ void computeMaskUniforms()
     makeDecidingValuesNormal();
 }
 
+// ---- the mask's values, derived once per frame ----
+// Texel `texel` of the maskState buffer: three of the values the mask derived for this
+// frame, and 1 in alpha.
+vec4 packedMaskValues(int texel)
+{
+    vec4 values = vec4(0.0, 0.0, 0.0, 1.0);
+    if (texel == 1)
+    {
+        values.r = float(FitContent);
+        values.g = float(Shape);
+        values.b = Feather.x;
+    }
+    if (texel == 2)
+    {
+        values.r = Feather.y;
+        values.g = Feather.z;
+        values.b = Feather.w;
+    }
+    if (texel == 3)
+    {
+        values.r = CornerRadius;
+        values.g = CornerOn.x;
+        values.b = CornerOn.y;
+    }
+    if (texel == 4)
+    {
+        values.r = CornerOn.z;
+        values.g = CornerOn.w;
+        values.b = Inset;
+    }
+    if (texel == 5)
+    {
+        values.r = Offset.x;
+        values.g = Offset.y;
+        values.b = Center.x;
+    }
+    if (texel == 6)
+    {
+        values.r = Center.y;
+        values.g = Radius;
+        values.b = Aspect;
+    }
+    if (texel == 7)
+    {
+        values.r = RadialFeather;
+        values.g = Rotation.x;
+        values.b = Rotation.y;
+    }
+    if (texel == 8)
+    {
+        values.r = Skew;
+        values.g = NoiseAmount;
+        values.b = NoiseSize;
+    }
+    if (texel == 9)
+    {
+        values.r = float(Curve);
+        values.g = BiasExponent;
+        values.b = SoftK;
+    }
+    if (texel == 10)
+    {
+        values.r = SoftSmooth;
+        values.g = float(Invert);
+        values.b = GlowSize;
+    }
+    if (texel == 11)
+    {
+        values.r = GlowIntensity;
+        values.g = GlowColor.x;
+        values.b = GlowColor.y;
+    }
+    if (texel == 12)
+    {
+        values.r = GlowColor.z;
+    }
+    return values;
+}
+
+// The mask's values from the maskState buffer, as packedMaskValues left them.
+void unpackMaskValues()
+{
+    vec2 values1At = vec2(1.5 / 16.0, 0.5);
+    vec4 values1 = IMG_NORM_PIXEL(maskState, values1At);
+    vec2 values2At = vec2(2.5 / 16.0, 0.5);
+    vec4 values2 = IMG_NORM_PIXEL(maskState, values2At);
+    vec2 values3At = vec2(3.5 / 16.0, 0.5);
+    vec4 values3 = IMG_NORM_PIXEL(maskState, values3At);
+    vec2 values4At = vec2(4.5 / 16.0, 0.5);
+    vec4 values4 = IMG_NORM_PIXEL(maskState, values4At);
+    vec2 values5At = vec2(5.5 / 16.0, 0.5);
+    vec4 values5 = IMG_NORM_PIXEL(maskState, values5At);
+    vec2 values6At = vec2(6.5 / 16.0, 0.5);
+    vec4 values6 = IMG_NORM_PIXEL(maskState, values6At);
+    vec2 values7At = vec2(7.5 / 16.0, 0.5);
+    vec4 values7 = IMG_NORM_PIXEL(maskState, values7At);
+    vec2 values8At = vec2(8.5 / 16.0, 0.5);
+    vec4 values8 = IMG_NORM_PIXEL(maskState, values8At);
+    vec2 values9At = vec2(9.5 / 16.0, 0.5);
+    vec4 values9 = IMG_NORM_PIXEL(maskState, values9At);
+    vec2 values10At = vec2(10.5 / 16.0, 0.5);
+    vec4 values10 = IMG_NORM_PIXEL(maskState, values10At);
+    vec2 values11At = vec2(11.5 / 16.0, 0.5);
+    vec4 values11 = IMG_NORM_PIXEL(maskState, values11At);
+    vec2 values12At = vec2(12.5 / 16.0, 0.5);
+    vec4 values12 = IMG_NORM_PIXEL(maskState, values12At);
+    FitContent = int(floor(values1.r + 0.5));
+    Shape = int(floor(values1.g + 0.5));
+    Feather = vec4(values1.b, values2.r, values2.g, values2.b);
+    CornerRadius = values3.r;
+    CornerOn = vec4(values3.g, values3.b, values4.r, values4.g);
+    Inset = values4.b;
+    Offset = vec2(values5.r, values5.g);
+    Center = vec2(values5.b, values6.r);
+    Radius = values6.g;
+    Aspect = values6.b;
+    RadialFeather = values7.r;
+    Rotation = vec2(values7.g, values7.b);
+    Skew = values8.r;
+    NoiseAmount = values8.g;
+    NoiseSize = values8.b;
+    Curve = int(floor(values9.r + 0.5));
+    BiasExponent = values9.g;
+    SoftK = values9.b;
+    SoftSmooth = values10.r;
+    Invert = int(floor(values10.g + 0.5));
+    GlowSize = values10.b;
+    GlowIntensity = values11.r;
+    GlowColor = vec3(values11.g, values11.b, values12.r);
+}
+
 // ---- the plug-in's content threshold and scan ----
 // A profile value at or below this is not picture. The profiles hold 8-bit codes, so the strict
 // comparison below accepts code 6 and up and ignores the faint haze of codes 0 to 5.
@@ -988,22 +1136,35 @@ void scan(float value, int i, inout int first, inout int last)
     }
 }
 
-// The filter's passes: the wobble phase carried from frame to frame, the content rectangle in three
-// passes (column profile, row profile, rectangle), then the picture. The content passes measure what
-// the plug-in measures: the same samples into 8-bit profiles, the same threshold and scan, the same
-// rectangle in whole pixels (kept as exact 8-bit codes, see lumivaleContentBounds).
+// The buffers' sizes, as the passes above declare them.
+const int kStateWidth = 16;
+const int kProfileWidth = 128;
+
+// The filter's passes: the state (the wobble phase carried from frame to frame and the mask's values
+// derived once per frame), the content rectangle in two passes (the column and row profiles, then
+// the rectangle), then the picture. The content passes measure what the plug-in measures: the same
+// samples into 8-bit profiles, the same threshold and scan, the same rectangle in whole pixels (kept
+// as exact 8-bit codes, see lumivaleContentBounds).
+//
+// ISF hosts size a pass given as $WIDTH / $HEIGHT to the size they render the filter at, which need
+// not be the input's, so every buffer here has a fixed size and is indexed in the input's pixels.
+// Hosts on GL 2 contexts blend every pass (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) into its target: every
+// data pass writes 1 in alpha and its data in red, green and blue, which that blending stores as
+// written.
 
 // A gap between frames longer than this counts as this long, so the wobble never jumps.
 const float kMaxPhaseStepSeconds = 0.1;
 
-// The phase state holds the phase in red and this mark in green. Only a float buffer keeps the mark
-// exactly (8-bit and half-float buffers round it), so a state without it tells that the host offers
-// no float buffers, and the phase then follows the host's clock instead (phaseFromClock).
+// The state's texel 0 holds the phase in red and this mark in green. Only a float buffer keeps the
+// mark exactly (8-bit and half-float buffers round it), so a state without it tells that the host
+// offers no float buffers: the phase then follows the host's clock (phaseFromClock) and the mask's
+// values are derived per pixel.
 const float kFloatStateMark = 0.25 + 1.0 / 1048576.0;
+const vec2 kPhaseTexel = vec2(0.5 / float(kStateWidth), 0.5);
 
-bool phaseStateIsFloat(vec4 state)
+bool stateIsFloat(vec4 phaseTexel)
 {
-    return state.g == kFloatStateMark;
+    return phaseTexel.g == kFloatStateMark;
 }
 
 // `advanced` wrapped as the plug-in wraps the phase: the remainder of truncated division by
@@ -1027,24 +1188,39 @@ float phaseFromClock()
     return wrappedPhase(2.0 * paramAnimate * TIME, 0.0);
 }
 
-// Pass 0: the phase, stepped by twice "Animate" per second of the host's frame time. A restart begins
-// at 0. Its state lives in the persistent float buffer phaseState.
-vec4 phasePass()
+// The phase, stepped by twice "Animate" per second of the host's frame time. A restart begins at 0.
+vec4 phaseTexel()
 {
     if (FRAMEINDEX == 0)
     {
         return vec4(0.0, kFloatStateMark, 0.0, 1.0);
     }
-    float phase = IMG_NORM_PIXEL(phaseState, kOnlyTexel).r;
+    float phase = IMG_NORM_PIXEL(maskState, kPhaseTexel).r;
     float step = min(TIMEDELTA, kMaxPhaseStepSeconds);
     return vec4(wrappedPhase((step + step) * paramAnimate + phase, phase), kFloatStateMark, 0.0, 1.0);
+}
+
+// This fragment's column (or row) in the buffer being drawn.
+int fragmentIndex(float normCoord, float renderSize)
+{
+    return int(normCoord * renderSize);
+}
+
+// Pass 0, the state: the phase in texel 0, the mask's values after it.
+vec4 statePass()
+{
+    int texel = fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x);
+    if (texel == 0)
+    {
+        return phaseTexel();
+    }
+    computeMaskUniforms();
+    return packedMaskValues(texel);
 }
 
 // A profile fragment reads at most this many samples of its line (plus the last one), stepping over
 // long lines.
 const int kMaxProfileSamples = 512;
-// The longest line the rectangle pass scans: wider or taller inputs are measured up to here.
-const int kMaxScanLength = 16384;
 
 int sampleStep(int size)
 {
@@ -1055,12 +1231,6 @@ float inputAlphaAt(int x, int y, vec2 size)
 {
     vec2 texel = (vec2(float(x), float(y)) + 0.5) / size;
     return IMG_NORM_PIXEL(inputImage, texel).a;
-}
-
-// This fragment's column (or row) in the buffer being drawn.
-int fragmentIndex(float normCoord, float renderSize)
-{
-    return int(normCoord * renderSize);
 }
 
 // The highest alpha along column `line` (isColumn) or row `line` of the input. At most
@@ -1083,24 +1253,37 @@ float highestAlphaAlong(int line, bool isColumn, vec2 size)
     return a;
 }
 
-// Pass 1: the highest alpha of each column.
-vec4 columnProfilePass()
+// The profiles buffer is kProfileWidth texels wide: its lower half holds the column profile, its
+// upper half the row profile, each line of the input at texel index * kProfileWidth + column, so
+// kProfileWidth * kProfileWidth lines at most. Texel centres are exact floats (powers of two).
+const float kProfileWidthF = float(kProfileWidth);
+const int kMaxScanLength = kProfileWidth * kProfileWidth;
+
+vec2 profileTexel(int line, bool isColumn)
 {
-    if (FitContent == 0)
-    {
-        return vec4(0.0);
-    }
-    return vec4(highestAlphaAlong(fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x), true, IMG_SIZE(inputImage)));
+    int row = line / kProfileWidth;
+    int column = line - row * kProfileWidth;
+    float y = float(isColumn ? row : row + kProfileWidth);
+    return vec2((float(column) + 0.5) / kProfileWidthF, (y + 0.5) / (2.0 * kProfileWidthF));
 }
 
-// Pass 2: the highest alpha of each row.
-vec4 rowProfilePass()
+// Pass 1: the highest alpha of each column and of each row of the input, in red.
+vec4 profilesPass()
 {
-    if (FitContent == 0)
+    if (!fitToContent)
     {
-        return vec4(0.0);
+        return vec4(0.0, 0.0, 0.0, 1.0);
     }
-    return vec4(highestAlphaAlong(fragmentIndex(isf_FragNormCoord.y, RENDERSIZE.y), false, IMG_SIZE(inputImage)));
+    vec2 size = IMG_SIZE(inputImage);
+    int column = fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x);
+    int row = fragmentIndex(isf_FragNormCoord.y, RENDERSIZE.y);
+    bool isColumn = row < kProfileWidth;
+    int line = (isColumn ? row : row - kProfileWidth) * kProfileWidth + column;
+    if (line >= int(isColumn ? size.x : size.y))
+    {
+        return vec4(0.0, 0.0, 0.0, 1.0);
+    }
+    return vec4(highestAlphaAlong(line, isColumn, size), 0.0, 0.0, 1.0);
 }
 
 // (minX, minY, maxX, maxY) of the picture, inclusive pixel indices; the whole picture when nothing in
@@ -1121,8 +1304,8 @@ vec4 contentRectangle()
         {
             break;
         }
-        vec2 columnTexel = vec2((float(i) + 0.5) / size.x, 0.5);
-        scan(IMG_NORM_PIXEL(columnProfile, columnTexel).r, i, x0, x1);
+        vec2 columnTexel = profileTexel(i, true);
+        scan(IMG_NORM_PIXEL(contentProfiles, columnTexel).r, i, x0, x1);
     }
     for (int i = 0; i < kMaxScanLength; ++i)
     {
@@ -1130,8 +1313,8 @@ vec4 contentRectangle()
         {
             break;
         }
-        vec2 rowTexel = vec2(0.5, (float(i) + 0.5) / size.y);
-        scan(IMG_NORM_PIXEL(rowProfile, rowTexel).r, i, y0, y1);
+        vec2 rowTexel = profileTexel(i, false);
+        scan(IMG_NORM_PIXEL(contentProfiles, rowTexel).r, i, y0, y1);
     }
     if (x0 < 0 || y0 < 0)
     {
@@ -1140,47 +1323,56 @@ vec4 contentRectangle()
     return vec4(float(x0), float(y0), float(x1), float(y1));
 }
 
-// Pass 3: the rectangle into the 2 x 1 buffer contentBounds, the minimum corner in texel 0 and the
-// maximum in texel 1, as lumivaleContentBounds reads them.
+// Pass 2: the rectangle into the 4 x 1 buffer contentBounds, minX, minY, maxX, maxY in texels 0 to
+// 3, as lumivaleContentBounds reads them.
 vec4 contentRectanglePass()
 {
-    if (FitContent == 0)
+    if (!fitToContent)
     {
-        return vec4(0.0);
+        return vec4(0.0, 0.0, 0.0, 1.0);
     }
     vec4 rectangle = contentRectangle();
-    if (fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x) == 0)
+    int texel = fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x);
+    float index = texel == 0 ? rectangle.x : texel == 1 ? rectangle.y : texel == 2 ? rectangle.z : rectangle.w;
+    return vec4(encodeIndex(index), 0.0, 1.0);
+}
+
+// Pass 3: the picture (the mask writes it), with the mask's values of this frame, or derived here where the host has no
+// float buffers to keep them.
+void drawPicture()
+{
+    vec4 phase = IMG_NORM_PIXEL(maskState, kPhaseTexel);
+    if (stateIsFloat(phase))
     {
-        return vec4(encodeIndex(rectangle.x), encodeIndex(rectangle.y));
+        unpackMaskValues();
+        Phase = phase.r;
     }
-    return vec4(encodeIndex(rectangle.z), encodeIndex(rectangle.w));
+    else
+    {
+        computeMaskUniforms();
+        Phase = phaseFromClock();
+    }
+    Size = IMG_SIZE(inputImage);
+    lumivaleDrawMask();
 }
 
 void main()
 {
     readParamValues();
-    computeMaskUniforms();
     if (PASSINDEX == 0)
     {
-        gl_FragColor = phasePass();
+        gl_FragColor = statePass();
     }
     else if (PASSINDEX == 1)
     {
-        gl_FragColor = columnProfilePass();
+        gl_FragColor = profilesPass();
     }
     else if (PASSINDEX == 2)
-    {
-        gl_FragColor = rowProfilePass();
-    }
-    else if (PASSINDEX == 3)
     {
         gl_FragColor = contentRectanglePass();
     }
     else
     {
-        Size = IMG_SIZE(inputImage);
-        vec4 state = IMG_NORM_PIXEL(phaseState, kOnlyTexel);
-        Phase = phaseStateIsFloat(state) ? state.r : phaseFromClock();
-        lumivaleDrawMask();
+        drawPicture();
     }
 }

@@ -53,10 +53,13 @@ export function createContext(canvas) {
 export class IsfHost {
   // floatTargets: false allocates FLOAT targets as 8-bit, to see what a filter does on a host that
   // has no float render targets. glslEs300: false keeps the renderer's GLSL ES 1.00, to show what it
-  // does.
-  constructor(gl, { floatTargets = true, glslEs300 = true } = {}) {
+  // does. blendsPasses: true draws like a desktop ISF host on a GL 2 context: every pass, the last
+  // included, blended with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) into a target cleared to 0 (persistent
+  // targets keep their contents).
+  constructor(gl, { floatTargets = true, glslEs300 = true, blendsPasses = false } = {}) {
     this.gl = gl;
     this.glslEs300 = glslEs300;
+    this.blendsPasses = blendsPasses;
     this.floatTargets = floatTargets && Boolean(gl.getExtension('EXT_color_buffer_float'));
     if (floatTargets && !this.floatTargets) {
       throw new Error('This browser cannot render into float textures (EXT_color_buffer_float).');
@@ -208,8 +211,18 @@ export class IsfHost {
         gl.bindFramebuffer(gl.FRAMEBUFFER, this.output.framebuffer);
       }
       gl.viewport(0, 0, passWidth, passHeight);
-      gl.disable(gl.BLEND);
+      if (this.blendsPasses) {
+        if (!pass.persistent) {
+          gl.clearColor(0, 0, 0, 0);
+          gl.clear(gl.COLOR_BUFFER_BIT);
+        }
+        gl.enable(gl.BLEND);
+        gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+      } else {
+        gl.disable(gl.BLEND);
+      }
       gl.drawArrays(gl.TRIANGLES, 0, 6);
+      gl.disable(gl.BLEND);
       // The target now reads as what this pass wrote, for later passes and for the next frame.
       if (pass.target) buffer.flip();
     }

@@ -8,7 +8,7 @@ import { renderCommand } from './render-command.js';
 
 const filterUrl = new URL('../isf/TarvolkLumivale.fs', import.meta.url);
 const tableUrl = new URL('../isf/TarvolkLumivale.params.json', import.meta.url);
-const phaseTarget = 'phaseState'; // the filter's 1 x 1 float state, phase in red
+const phaseTarget = 'maskState'; // the filter's float state, the phase in texel 0's red
 
 const page = {
   canvas: document.getElementById('picture'),
@@ -54,15 +54,20 @@ async function start() {
     inputs: state.inputs,
     extraInputs: [{
       input: alphaInput(),
-      note: 'How your ISF host’s textures hold alpha. Here the picture is uploaded to match, so it looks the same either way.',
+      note: 'How your ISF host’s textures hold alpha. Here the picture is uploaded to match, so it looks the same '
+        + 'either way; “Straight, host blends” is drawn as a GL 2 host draws it, blending every pass.',
     }],
     onChange: (name, value) => {
       state.host.setValue(name, value);
-      if (name === alphaInput().NAME) uploadSource();
+      if (name === alphaInput().NAME) {
+        state.host.blendsPasses = hostBlends();
+        uploadSource();
+      }
       requestDraw();
     },
   });
   for (const [name, value] of Object.entries(state.panel.values())) state.host.setValue(name, value);
+  state.host.blendsPasses = hostBlends();
 
   useSource(await loadTestCard(import.meta.url));
   wireControls();
@@ -73,8 +78,18 @@ function alphaInput() {
   return state.inputs.get('Alpha');
 }
 
+function alphaLabel() {
+  const input = alphaInput();
+  return input.LABELS[input.VALUES.indexOf(state.panel.values()[input.NAME])];
+}
+
+// The picture as the filter writes it holds straight alpha; a host that blends stores it premultiplied.
 function straightAlpha() {
-  return state.panel.values()[alphaInput().NAME] === 0;
+  return alphaLabel() === 'Straight';
+}
+
+function hostBlends() {
+  return alphaLabel() === 'Straight, host blends';
 }
 
 function useSource(source) {
@@ -90,7 +105,7 @@ function useSource(source) {
 }
 
 function uploadSource() {
-  state.host.setImage('inputImage', state.source.element, { premultiplied: !straightAlpha() });
+  state.host.setImage('inputImage', state.source.element, { premultiplied: alphaLabel() === 'Premultiplied' });
 }
 
 function requestDraw() {

@@ -5,16 +5,17 @@ import { openPage } from './browser.js';
 const encode = (value) => (typeof value === 'number' && !Number.isFinite(value) ? String(value) : value);
 
 // Loads the filter at filterPath (relative to the server root) into a page of its own.
-export async function openFilterPage(browser, serverUrl, filterPath, { floatTargets = true } = {}) {
+// Host options as IsfHost takes them (floatTargets, blendsPasses).
+export async function openFilterPage(browser, serverUrl, filterPath, hostOptions = {}) {
   const { page, errors } = await openPage(browser, `${serverUrl}tests/isf/harness.html`);
-  await page.evaluate(async (path, floatTargets) => {
+  await page.evaluate(async (path, hostOptions) => {
     const { createContext, IsfHost } = await import('/docs/playground/isf-host.js');
     const response = await fetch(`/${path}`);
     if (!response.ok) throw new Error(`${path}: ${response.status}`);
-    const host = new IsfHost(createContext(document.createElement('canvas')), { floatTargets });
+    const host = new IsfHost(createContext(document.createElement('canvas')), hostOptions);
     host.load(await response.text());
     window.filterHost = host;
-  }, filterPath, floatTargets);
+  }, filterPath, hostOptions);
   // Which GL implementation draws: ANGLE names it in the unmasked renderer string.
   const glRenderer = await page.evaluate(() => {
     const gl = window.filterHost.gl;
@@ -23,15 +24,19 @@ export async function openFilterPage(browser, serverUrl, filterPath, { floatTarg
 
   // picture: { width, height, data } straight or premultiplied bytes as `premultiplied` says.
   // frames: [{ timeDelta, values: { inputName: value } }]; values hold from their frame on.
+  // renderSize: { width, height } the host renders at (default: the picture's); a frame may carry its
+  // own renderSize, for hosts whose render size changes between frames.
   // Returns the last frame's bytes as the filter wrote them and the pass targets it names.
-  async function render({ picture, premultiplied, frames, readTargets = [] }) {
+  async function render({ picture, premultiplied, frames, readTargets = [], renderSize = picture }) {
     const job = {
       width: picture.width,
       height: picture.height,
       data: Array.from(picture.data),
       premultiplied,
-      frames: frames.map(({ timeDelta = 0, values = {} }) => ({
+      frames: frames.map(({ timeDelta = 0, values = {}, renderSize: frameSize = renderSize }) => ({
         timeDelta,
+        width: frameSize.width,
+        height: frameSize.height,
         values: Object.fromEntries(Object.entries(values).map(([name, value]) => [name, encode(value)])),
       })),
       readTargets,
@@ -47,13 +52,14 @@ export async function openFilterPage(browser, serverUrl, filterPath, { floatTarg
         { premultiplied: job.premultiplied });
       for (const frame of job.frames) {
         for (const [name, value] of Object.entries(frame.values)) host.setValue(name, decode(value));
-        host.draw({ width: job.width, height: job.height, timeDelta: frame.timeDelta });
+        host.draw({ width: frame.width, height: frame.height, timeDelta: frame.timeDelta });
       }
       const targets = Object.fromEntries(job.readTargets.map((name) => [name, Array.from(host.readTarget(name))]));
       return { data: Array.from(host.readPixels()), targets };
     }, job);
+    const last = job.frames[job.frames.length - 1];
     return {
-      picture: { width: picture.width, height: picture.height, data: Uint8Array.from(result.data) },
+      picture: { width: last.width, height: last.height, data: Uint8Array.from(result.data) },
       targets: result.targets,
     };
   }

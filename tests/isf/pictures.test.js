@@ -51,10 +51,12 @@ const swiftShaderTrigonometry = { swiftshader: { maxDifference: 5, pixelsOver: 1
 const llvmpipeNoise = (maxDifference, pixelsOver) => ({ swiftshader: { maxDifference, pixelsOver } });
 
 // name, settings (host names and values), and where needed: picture, alpha ('straight', the filter's
-// default, or 'premultiplied'), time (seconds, for the wobble), isf (values only the filter gets,
-// where the tool cannot send them), later (frames after `time`, for the filter only), filterTime
-// (the filter's clock where the plug-in's phase stays 0), floatTargets (false: a host without
-// float render targets), exception (see above).
+// default, 'premultiplied', or 'host blends'), time (seconds, for the wobble), isf (values only the
+// filter gets, where the tool cannot send them), later (frames after `time`, for the filter only),
+// filterTime (the filter's clock where the plug-in's phase stays 0), floatTargets (false: a host
+// without float render targets), render (the size the host renders at, when not the input's),
+// resizing (the earlier frames at other render sizes), blendsPasses (a GL 2 host that blends every
+// pass), squaredAlpha (what such a host stores of a straight result), exception (see above).
 const cases = [
   // The rectangle
   { name: 'defaults', settings: {} },
@@ -157,6 +159,48 @@ const cases = [
     { name: 'wobble at 0.75 s', settings: { ...wobble, Animate: 0.6 }, time: 0.75 },
     { name: 'NaN Animate from the start: phase 0', settings: { ...wobble }, isf: { Animate: NaN }, filterTime: 0.5 },
   ].map((testCase) => ({ ...testCase, name: `8-bit targets: ${testCase.name}`, floatTargets: false })),
+  // Render sizes other than the input's: ISF hosts choose the size they render a filter at and sample
+  // the input scaled. The plug-in's reference is the same input drawn into a viewport of that size
+  // (`lumivale render --size`). Premultiplied input, so that the scaled input is interpolated as the
+  // plug-in's host interpolates it (a straight input interpolated in straight space darkens soft
+  // edges by a rim: README says so).
+  ...[
+    { name: 'twice', render: { width: 320, height: 180 } },
+    { name: 'one and a half', render: { width: 240, height: 135 } },
+    { name: 'half', render: { width: 80, height: 45 } },
+    { name: 'odd, another aspect', render: { width: 97, height: 121 } },
+    { name: '1 x 1', render: { width: 1, height: 1 } },
+  ].flatMap(({ name, render }) => [
+    { name: `render ${name}: fit on, bordered`, picture: 'bordered', alpha: 'premultiplied', render, settings: { Feather: 0.3, 'Corner Radius': 0.4 } },
+    { name: `render ${name}: radial wobble`, alpha: 'premultiplied', render, settings: { ...wobble, Shape: 'Radial', Feather: 0.3, Animate: 0.5 }, time: 0.4 },
+  ]),
+  {
+    name: 'render size changes between frames: wobble and fit',
+    picture: 'bordered',
+    alpha: 'premultiplied',
+    render: { width: 200, height: 130 },
+    resizing: [{ width: 1, height: 1 }, { width: 320, height: 180 }, { width: 97, height: 61 }],
+    settings: { ...wobble, Feather: 0.2, Animate: 0.5 },
+    time: 0.4,
+  },
+  // A GL 2 host blends every pass over a target cleared to 0. The data passes must come through
+  // unchanged; with "Straight, host blends" the picture is stored as the plug-in's premultiplied one.
+  ...[
+    { name: 'defaults', settings: {} },
+    { name: 'fit on, bordered', picture: 'bordered', settings: { Feather: 0.3, 'Corner Radius': 0.4 } },
+    { name: 'feather and glow', settings: { Feather: 0.4, 'Glow Size': 0.5, 'Glow Color': 0.3, 'Glow Color_Sat': 0.8, 'Glow Color_Alpha': 0.6 } },
+    { name: 'wobble at 0.75 s', settings: { ...wobble, Animate: 0.6 }, time: 0.75 },
+    { name: 'render twice, fit on', render: { width: 320, height: 180 }, settings: { Feather: 0.3, Invert: true } },
+    { name: '8-bit targets, fit on, bordered', picture: 'bordered', floatTargets: false, settings: { Feather: 0.3 } },
+  ].map((testCase) => ({ ...testCase, name: `GL 2 host: ${testCase.name}`, blendsPasses: true, alpha: 'host blends' })),
+  // What such a host stores of a "Straight" result: premultiplied colour, alpha squared.
+  {
+    name: 'GL 2 host, Straight: alpha arrives squared',
+    picture: 'bordered',
+    blendsPasses: true,
+    squaredAlpha: true,
+    settings: { Feather: 0.4, 'Glow Size': 0.3 },
+  },
 ];
 
 // The ISF frames that reach `time`: the first frame (FRAMEINDEX 0, phase 0), then steps of at most
@@ -190,44 +234,65 @@ function option(name, fallback) {
   return at < 0 ? fallback : process.argv[at + 1];
 }
 
-// Opens the filter in a browser on one GL implementation, once per kind of float support.
+// Opens the filter in a browser on one GL implementation, once per kind of host.
 function filterPages(server, gl) {
   let chromium = null;
   const pages = new Map();
   return {
-    async page(floatTargets) {
+    async page({ floatTargets = true, blendsPasses = false }) {
       chromium ??= await launchChromium({ gl });
-      if (!pages.has(floatTargets)) {
-        const page = await openFilterPage(chromium.browser, server.url, filterPath, { floatTargets });
-        console.log(`WebGL on ${page.glRenderer}${floatTargets ? '' : ', FLOAT targets allocated as 8-bit'}`);
-        pages.set(floatTargets, page);
+      const key = `${floatTargets} ${blendsPasses}`;
+      if (!pages.has(key)) {
+        const page = await openFilterPage(chromium.browser, server.url, filterPath, { floatTargets, blendsPasses });
+        console.log(`WebGL on ${page.glRenderer}${floatTargets ? '' : ', FLOAT targets allocated as 8-bit'}` +
+          `${blendsPasses ? ', every pass blended as a GL 2 host does' : ''}`);
+        pages.set(key, page);
       }
-      return pages.get(floatTargets);
+      return pages.get(key);
     },
     errors: () => [...pages.values()].flatMap((page) => page.errors),
     close: () => chromium?.close(),
   };
 }
 
-// The filter's picture for a case, premultiplied.
+const alphaLabels = { straight: 'Straight', premultiplied: 'Premultiplied', 'host blends': 'Straight, host blends' };
+
+// The filter's picture for a case, premultiplied (for squaredAlpha: as the host stores it).
 async function renderWithFilter(filterPage, inputs, testCase) {
   const alphaMode = inputs.get('Alpha');
   const picture = makePicture(testCase.picture);
-  const premultiplied = testCase.alpha === 'premultiplied';
-  const frames = clockSteps(testCase.filterTime ?? testCase.time).map((timeDelta) => ({ timeDelta, values: {} }));
+  const alpha = testCase.alpha ?? 'straight';
+  const premultiplied = alpha === 'premultiplied';
+  const renderSize = testCase.render ?? picture;
+  const frames = clockSteps(testCase.filterTime ?? testCase.time).map((timeDelta, index, all) => ({
+    timeDelta,
+    values: {},
+    renderSize: testCase.resizing && index < all.length - 1 ? testCase.resizing[index % testCase.resizing.length] : renderSize,
+  }));
   frames[0].values = {
-    [alphaMode.NAME]: toInputValue(alphaMode, premultiplied ? 'Premultiplied' : 'Straight'),
+    [alphaMode.NAME]: toInputValue(alphaMode, alphaLabels[alpha]),
     ...inputValues(inputs, { ...testCase.settings, ...testCase.isf }),
   };
   for (const later of testCase.later ?? []) {
-    frames.push({ timeDelta: later.timeDelta, values: inputValues(inputs, later.isf) });
+    frames.push({ timeDelta: later.timeDelta, values: inputValues(inputs, later.isf), renderSize });
   }
   const { picture: written } = await filterPage.render({
     picture: premultiplied ? premultiply(picture) : picture,
     premultiplied,
     frames,
+    renderSize,
   });
-  return premultiplied ? written : premultiply(written);
+  // A blending host stores colour premultiplied by the alpha written.
+  const storedPremultiplied = premultiplied || testCase.blendsPasses;
+  return storedPremultiplied ? written : premultiply(written);
+}
+
+// What a host that blends the picture over 0 stores of a straight result: colour premultiplied, alpha
+// squared. Alpha rounded from the plug-in's 8-bit alpha, within half a step of the host's.
+function withSquaredAlpha(premultipliedPicture) {
+  const data = new Uint8Array(premultipliedPicture.data);
+  for (let i = 3; i < data.length; i += 4) data[i] = Math.round((data[i] * data[i]) / 255);
+  return { ...premultipliedPicture, data };
 }
 
 const describe = (result) => `max ${result.maxDifference}, ${result.pixelsOver} over 2/255`;
@@ -257,12 +322,14 @@ async function main() {
       const inputFile = join(directory, `${testCase.picture ?? 'opaque'}.png`);
       writePng(inputFile, picture);
       const fileName = testCase.name.replace(/[^A-Za-z0-9.-]+/g, '_');
-      const fromPlugin = premultiply(await renderWithPlugin({
-        lumivale, plugin, input: inputFile, width: picture.width, height: picture.height,
+      const renderSize = testCase.render ?? picture;
+      const plugInPicture = premultiply(await renderWithPlugin({
+        lumivale, plugin, input: inputFile, width: renderSize.width, height: renderSize.height,
         settings: testCase.settings, time: testCase.time, directory, name: fileName,
       }));
-      const floatTargets = testCase.floatTargets ?? true;
-      const fromFilter = await renderWithFilter(await browsers[gl].page(floatTargets), inputs, testCase);
+      const fromPlugin = testCase.squaredAlpha ? withSquaredAlpha(plugInPicture) : plugInPicture;
+      const host = { floatTargets: testCase.floatTargets ?? true, blendsPasses: testCase.blendsPasses ?? false };
+      const fromFilter = await renderWithFilter(await browsers[gl].page(host), inputs, testCase);
       writePng(join(directory, `${fileName}.isf.png`), fromFilter);
       writePng(join(directory, `${fileName}.plugin-premultiplied.png`), fromPlugin);
 
@@ -274,7 +341,7 @@ async function main() {
         // Held to what was measured, and only while the same filter on the reference's GL
         // implementation is within the tolerance.
         const onReference = comparePictures(
-          await renderWithFilter(await browsers[reference].page(floatTargets), inputs, testCase), fromPlugin);
+          await renderWithFilter(await browsers[reference].page(host), inputs, testCase), fromPlugin);
         const asMeasured = result.maxDifference <= exception.maxDifference && result.pixelsOver <= exception.pixelsOver;
         verdict = asMeasured && onReference.within ? 'ok (measured exception)' : 'FAIL';
         notes.push(`exception on ${gl}: measured ${exception.maxDifference}, ${exception.pixelsOver} over; on ${reference}: ${describe(onReference)}`);
