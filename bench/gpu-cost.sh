@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the effect's programs cost on GPU compilers, without a GPU (run as root, from anywhere):
-#   bash bench/gpu-cost.sh [build-dir]        (default: build)
+#   bash bench/gpu-cost.sh [build-dir] [isf-filter]   (default: build, docs/isf/TarvolkLumivale.fs)
 # Mesa's drm-shim libraries make a GPU driver believe its GPU is present: the driver then compiles
 # shaders to real machine code for that GPU and can print what its compiler made (instructions,
 # cycles, registers, spills). The first run builds the shims of the Debian 12 Mesa (22.3.6, the
@@ -8,11 +8,15 @@
 # ($LUMIVALE_GPU_COST_CACHE, default ~/.cache/lumivale-gpu-cost; a few minutes, niced); the drivers
 # themselves are Debian's own (libgl1-mesa-dri). Then bench/lumivale_gpu_cost loads the built plug-in
 # through plugMain on each shimmed driver and draws a frame, so the programs are compiled exactly as
-# shipped, followed by the passthrough blit and the mask program's specialised variants. The tables
-# are printed as Markdown and written to <build-dir>/gpu-cost.md. Not part of CI.
+# shipped, followed by the passthrough blit and the mask program's specialised variants, and then the
+# ISF filter as desktop ISF hosts compile it (GLSL 4.00, 3.30, 1.10; bench/IsfCostRows.h) beside an
+# ISF passthrough, with the filter's targets. The tables are printed as Markdown and written to
+# <build-dir>/gpu-cost.md. Not part of CI.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+isf=$(realpath "${2:-$root/docs/isf/TarvolkLumivale.fs}")
+[[ -f $isf ]] || { echo "gpu-cost: no ISF filter at $isf" >&2; exit 1; }
 cache=${LUMIVALE_GPU_COST_CACHE:-$HOME/.cache/lumivale-gpu-cost}
 mesa="mesa-22.3.6"
 shims=$cache/lib
@@ -114,9 +118,11 @@ parse_amd() {
     #   Spilled VGPRs: 0 ... (PS, W64)
     # radeonsi reports the statistics when it compiles (at link) but may print the disassembly later,
     # at the first draw; the two are joined by the main part's size in bytes, which the
-    # disassembly gives as the hex words after each instruction.
+    # disassembly gives as the hex words after each instruction. The driver's compiler threads write
+    # to stderr too, so a message can start in the middle of a line of theirs.
     awk '
         function phase_of(line) { match(line, /^gl-debug [^ ]+: /); return substr(line, 10, RLENGTH - 11) }
+        index($0, "gl-debug ") > 1 { $0 = substr($0, index($0, "gl-debug ")) }
         /^gl-debug [^ ]+: Shader Stats:/ {
             if ($0 !~ /\(PS, /) next
             for (i = 1; i <= NF; i++) {
@@ -142,6 +148,7 @@ parse_amd() {
 parse_nouveau() {
     # gl-debug <phase>: type: 4, local: 0, shared: 0, gpr: 122, inst: 854, bytes: 9112, cached: 0
     awk '
+        index($0, "gl-debug ") > 1 { $0 = substr($0, index($0, "gl-debug ")) }
         /^gl-debug [^ ]+: type: 4,/ {
             match($0, /^gl-debug [^ ]+: /); p = substr($0, 10, RLENGTH - 11)
             split(substr($0, RLENGTH + 1), f, /[ ,:]+/)
@@ -166,6 +173,7 @@ label_rows() {
                 byname["GLSL" w[2]] = w[3]
                 if (w[3] == "blit") byphase["blit#1"] = w[3]
                 else if (w[3] ~ /^mask:/) byphase["variant:" substr(w[3], 6) "#1"] = w[3]
+                else if (w[3] ~ /^isf/) byphase[w[3] "#1"] = w[3] # the ISF rows run under their label
                 else byphase["instantiate#" (++k)] = w[3]
             }
         }
@@ -187,21 +195,28 @@ run_gpu() {
     local name=$1 parser=$2 environment=$3
     mkdir -p "$runs"
     # The shader cache off: a cached program is not compiled again, so nothing would be reported.
-    local variables
+    local variables status=0
     read -r -a variables <<<"$environment"
     env "${variables[@]}" MESA_SHADER_CACHE_DISABLE=true "$build/bench/lumivale_gpu_cost" \
-        --plugin "$build/plugin/TarvolkLumivale.so" >"$runs/$name.map" 2>"$runs/$name.log"
+        --plugin "$build/plugin/TarvolkLumivale.so" --isf "$isf" >"$runs/$name.map" 2>"$runs/$name.log" || status=$?
     grep -q '^renderer ' "$runs/$name.map" || { echo "$name: no context" >&2; return 1; }
     if grep -q '^renderer llvmpipe' "$runs/$name.map"; then
         echo "$name: the shim did not take, the driver fell back to llvmpipe" >&2
         return 1
     fi
-    # Intel's rows come keyed by GL name; put them in the order the programs were made.
+    # Intel's rows come keyed by GL name; put them in the order the programs were made. The others
+    # come in that order, keyed by phase.
     case $parser in
-    intel) parse_intel ;;
-    amd) parse_amd ;;
-    nouveau) parse_nouveau ;;
-    esac <"$runs/$name.log" | sort -s -t'|' -k1.5,1n | label_rows "$runs/$name.map" | order_rows >"$runs/$name.rows"
+    intel) parse_intel <"$runs/$name.log" | sort -s -t'|' -k1.5,1n ;;
+    amd) parse_amd <"$runs/$name.log" ;;
+    nouveau) parse_nouveau <"$runs/$name.log" ;;
+    esac | label_rows "$runs/$name.map" | order_rows >"$runs/$name.rows"
+    # A program that did not build (an ISF filter that does not convert or compile, say) ends the
+    # run; the rows made before it are still tabled.
+    if ((status != 0)); then
+        echo "$name: lumivale_gpu_cost stopped: $(grep '^lumivale_gpu_cost: ' "$runs/$name.log" | tail -n 1)" >&2
+        return 1
+    fi
 }
 
 print_tables() {
@@ -222,18 +237,18 @@ print_tables() {
         intel)
             echo "| program | SIMD8 instructions | SIMD8 cycles | SIMD8 spills:fills | SIMD16 instructions | SIMD16 cycles | SIMD16 spills:fills | SIMD32 instructions | SIMD32 cycles | widths that failed | loop step cycles per fetch (SIMD8) |"
             echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|"
-            awk -F'|' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, ($11 == "" ? "none" : $11), ($12 == "" ? "-" : $12) }' "$runs/$name.rows"
+            awk -F'|' '$1 ~ /^isf/ { next } { printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, ($11 == "" ? "none" : $11), ($12 == "" ? "-" : $12) }' "$runs/$name.rows"
             ;;
         amd)
             echo "| program | instructions | VGPRs | SGPRs | waves per SIMD (VGPR limit) | code bytes | spilled SGPRs+VGPRs |"
             echo "|---|---:|---:|---:|---:|---:|---:|"
-            awk -F'|' '{ v = int(($3 + 3) / 4) * 4; w = (v > 0) ? int(256 / v) : 10; if (w > 10) w = 10
+            awk -F'|' '$1 ~ /^isf/ { next } { v = int(($3 + 3) / 4) * 4; w = (v > 0) ? int(256 / v) : 10; if (w > 10) w = 10
                          printf "| %s | %s | %s | %s | %d | %s | %s |\n", $1, $6, $3, $2, w, $4, $5 }' "$runs/$name.rows"
             ;;
         nouveau)
             echo "| program | instructions | registers per thread | code bytes | local memory (spills) bytes |"
             echo "|---|---:|---:|---:|---:|"
-            awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $3, $2, $4, $5 }' "$runs/$name.rows"
+            awk -F'|' '$1 ~ /^isf/ { next } { printf "| %s | %s | %s | %s | %s |\n", $1, $3, $2, $4, $5 }' "$runs/$name.rows"
             ;;
         esac
     done
@@ -251,6 +266,27 @@ estimate_gpus=(
     "amd-gcn2|AMD Radeon RX 580 (36 CU, 1.34 GHz; 256 GB/s)|2304|1.34|256|GCN 2 counts (the RX 580's GCN 4 runs the same instruction set)"
     "nv-pascal|NVIDIA GeForce GTX 1060 6 GB (1280 lanes, 1.71 GHz; 192 GB/s)|1280|1.71|192|Pascal counts from nouveau's compiler"
 )
+
+# The estimate of each row on stdin ("<label>|fields" of the run's parser): run, lanes, GHz, GB/s,
+# and "strict" to print "?" for a row without an instruction count (else it counts as 0).
+estimate_rows() {
+    awk -F'|' -v parser="$1" -v lanes="$2" -v ghz="$3" -v bw="$4" -v strict="${5:-}" '
+        {
+            if (parser ~ /^intel/) inst = ($5 != "-") ? $5 : $2
+            else if (parser ~ /^amd/) inst = $6
+            else inst = $3
+            if (strict != "" && inst !~ /^[0-9]+$/) { printf "| %s | ? | ? | ? | ? | ? |\n", $1; next }
+            printf "| %s | %s", $1, inst
+            split("2073600 8294400", px, " ")
+            for (k = 1; k <= 2; k++) {
+                alu = px[k] * inst / (lanes * ghz * 1e9) * 1e3
+                mem = px[k] * 8 / (bw * 1e9) * 1e3
+                ms = (alu > mem) ? alu : mem
+                printf " | %.2f | %d", ms, int(16.667 / ms)
+            }
+            printf " |\n"
+        }'
+}
 
 print_estimates() {
     local entry run what lanes ghz bandwidth source
@@ -270,22 +306,118 @@ print_estimates() {
         echo
         echo "| program | instructions per pixel | 1920 x 1080 ms | per 60 Hz frame | 3840 x 2160 ms | per 60 Hz frame |"
         echo "|---|---:|---:|---:|---:|---:|"
-        awk -F'|' -v parser="$run" -v lanes="$lanes" -v ghz="$ghz" -v bw="$bandwidth" '
-            $1 !~ /^(blit|mask)/ || $1 == "mask:fit-off" || $1 == "mask:ease-out-invert" { next }
-            {
-                if (parser ~ /^intel/) inst = ($5 != "-") ? $5 : $2
-                else if (parser ~ /^amd/) inst = $6
-                else inst = $3
-                printf "| %s | %s", $1, inst
-                split("2073600 8294400", px, " ")
-                for (k = 1; k <= 2; k++) {
-                    alu = px[k] * inst / (lanes * ghz * 1e9) * 1e3
-                    mem = px[k] * 8 / (bw * 1e9) * 1e3
-                    ms = (alu > mem) ? alu : mem
-                    printf " | %.2f | %d", ms, int(16.667 / ms)
-                }
-                printf " |\n"
-            }' "$runs/$run.rows"
+        awk -F'|' '$1 !~ /^(blit|mask)/ || $1 == "mask:fit-off" || $1 == "mask:ease-out-invert" { next } { print }' \
+            "$runs/$run.rows" | estimate_rows "$run" "$lanes" "$ghz" "$bandwidth"
+    done
+}
+
+# The ISF filter beside the plug-in, per compiler, with the filter's targets: its picture pass on the
+# default path at most 1.25 x "mask:default", the whole program (every pass, as hosts compile it) at
+# most 1.5 x "mask"; for both SIMD16 on Intel, at most 64 VGPRs on AMD, at most 64 registers on
+# NVIDIA, no spills. "x reference" compares instruction counts (Intel: SIMD8, which every program has).
+isf_table() {
+    local parser=$1 rows=$2
+    awk -F'|' -v parser="$parser" '
+        function count(label, f) {
+            if (!(label in row)) return "-"
+            split(row[label], f, "|")
+            return parser == "intel" ? f[2] : parser == "amd" ? f[6] : f[3]
+        }
+        NR == FNR { row[$1] = $0; next }
+        $1 !~ /^(blit|mask|mask:default)$/ && $1 !~ /^isf/ { next }
+        {
+            reference = ""; limit = 0
+            if ($1 ~ /:whole$/) { reference = "mask"; limit = 1.5 }
+            else if ($1 ~ /:picture:default$/) { reference = "mask:default"; limit = 1.25 }
+            else if ($1 ~ /:picture$/) reference = "mask"
+            else if ($1 ~ /:passthrough$/) reference = "blit"
+            a = count($1); b = count(reference)
+            ratio = (a ~ /^[0-9]+$/ && b ~ /^[0-9]+$/ && b > 0) ? sprintf("%.2f", a / b) : "?"
+            times = (reference == "") ? "-" : ratio " x " reference
+            if (parser == "intel") {
+                registers = ($5 != "-"); registerTarget = "SIMD16"
+                spillFree = ($4 == "0:0" && ($7 == "-" || $7 == "0:0"))
+                widths = "8"; if ($5 != "-") widths = widths ", 16"; if ($8 != "-") widths = widths ", 32"
+                cells = sprintf("%s | %s | %s | %s | %s / %s", $2, $3, $5, widths, $4, $7)
+            } else if (parser == "amd") {
+                registers = ($3 <= 64); registerTarget = "VGPRs " $3 " > 64"
+                spillFree = ($5 == "0+0")
+                cells = sprintf("%s | %s | %s | %s", $6, $3, $2, $5)
+            } else {
+                registers = ($2 <= 64); registerTarget = "registers " $2 " > 64"
+                spillFree = ($5 == 0)
+                cells = sprintf("%s | %s | %s", $3, $2, $5)
+            }
+            verdict = "-"
+            if (limit > 0) {
+                missed = ""
+                if (ratio == "?" || ratio + 0 > limit) missed = missed ", " ratio " x " reference " > " limit
+                if (!registers) missed = missed ", " (parser == "intel" ? "no SIMD16" : registerTarget)
+                if (!spillFree) missed = missed ", spills"
+                verdict = (missed == "") ? "yes" : "NO (" substr(missed, 3) ")"
+            }
+            printf "| %s | %s | %s | %s |\n", $1, cells, times, verdict
+        }' "$rows" "$rows"
+}
+
+print_isf_tables() {
+    local entry name what parser environment
+    echo
+    echo "## The ISF filter, by GPU compiler"
+    echo
+    echo "${isf#"$root"/} converted as a desktop ISF host converts it"
+    echo "(bench/IsfDesktopShader.h) for GLSL 4.00, 3.30 (core profile) and 1.10 (compatibility profile):"
+    echo "\"isf<v>:whole\" is the filter as hosts compile it (every pass, PASSINDEX a uniform), \"isf<v>:picture\""
+    echo "its picture pass alone (PASSINDEX the last pass, a constant), \"isf<v>:picture:default\" that pass on"
+    echo "the path of the default settings (the mask's switches constants, as in \"mask:default\")."
+    echo "Targets: picture default path <= 1.25 x mask:default; whole <= 1.5 x mask; for both SIMD16"
+    echo "(Intel), VGPRs <= 64 (AMD), registers <= 64 (NVIDIA), no spills. \"x reference\" compares"
+    echo "instructions (Intel: SIMD8)."
+    for entry in "${gpus[@]}"; do
+        IFS='|' read -r name what parser environment <<<"$entry"
+        [[ -s $runs/$name.rows ]] || continue
+        echo
+        echo "### $what"
+        echo
+        sed -n 's/^context isf\([0-9]*\) /GLSL \1 compiled in: /p' "$runs/$name.map" | sed 's/$/  /'
+        echo
+        case $parser in
+        intel)
+            echo "| program | SIMD8 instructions | SIMD8 cycles | SIMD16 instructions | widths | spills:fills SIMD8 / SIMD16 | x reference | targets met |"
+            echo "|---|---:|---:|---:|---|---|---:|---|"
+            ;;
+        amd)
+            echo "| program | instructions | VGPRs | SGPRs | spilled SGPRs+VGPRs | x reference | targets met |"
+            echo "|---|---:|---:|---:|---:|---:|---|"
+            ;;
+        nouveau)
+            echo "| program | instructions | registers per thread | local memory (spills) bytes | x reference | targets met |"
+            echo "|---|---:|---:|---:|---:|---|"
+            ;;
+        esac
+        isf_table "$parser" "$runs/$name.rows"
+    done
+}
+
+print_isf_estimates() {
+    local entry run what lanes ghz bandwidth source
+    echo
+    echo "## Estimated ISF picture pass per frame"
+    echo
+    echo "As \"Estimated mask pass per frame\": \"isf<v>:whole\" is the bound (every pass's code),"
+    echo "\"isf<v>:picture:default\" the path of the default settings, beside \"mask\" and \"mask:default\"."
+    for entry in "${estimate_gpus[@]}"; do
+        IFS='|' read -r run what lanes ghz bandwidth source <<<"$entry"
+        [[ -s $runs/$run.rows ]] || continue
+        echo
+        echo "### $what"
+        echo
+        echo "Instructions: $source."
+        echo
+        echo "| program | instructions per pixel | 1920 x 1080 ms | per 60 Hz frame | 3840 x 2160 ms | per 60 Hz frame |"
+        echo "|---|---:|---:|---:|---:|---:|"
+        awk -F'|' '$1 ~ /^(blit|mask|mask:default)$/ || $1 ~ /^isf/ { print }' "$runs/$run.rows" |
+            estimate_rows "$run" "$lanes" "$ghz" "$bandwidth" strict
     done
 }
 
@@ -298,7 +430,7 @@ main() {
         IFS='|' read -r name what parser environment <<<"$entry"
         run_gpu "$name" "$parser" "$environment" || failed=1
     done
-    { print_tables; print_estimates; } | tee "$build/gpu-cost.md"
+    { print_tables; print_estimates; print_isf_tables; print_isf_estimates; } | tee "$build/gpu-cost.md"
     echo
     echo "(written to $build/gpu-cost.md; the drivers' full output is in $runs)"
     return $failed

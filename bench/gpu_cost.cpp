@@ -3,16 +3,20 @@
 // statistics their compilers print. It loads the built plug-in through plugMain and draws one frame
 // at default settings ("Fit To Content" on, so all four programs run), draws the passthrough blit of
 // the frame benchmark, then links and draws the mask program's specialised variants
-// (MaskSpecialisation.h). Nothing is timed and no pixel is read: under the shim nothing executes.
+// (MaskSpecialisation.h), and last the ISF filter as desktop ISF hosts compile it (IsfCostRows.h).
+// Nothing is timed and no pixel is read: under the shim nothing executes.
 //
 // stdout: "renderer <GL_RENDERER>", then one "program <GL name> <label>" line per program, so that
 // the statistics in the driver's output (keyed by "GLSL<name>") can be told apart. Some drivers report
 // their statistics only as GL debug messages; those go to stderr as "gl-debug <phase>: <message>",
 // where the phase is what the host was doing: "blit", "instantiate" (the plug-in links its four
-// programs, in the order of their GL names), "frame" or "variant:<name>".
-// Options: --plugin PATH, --no-variants.
+// programs, in the order of their GL names), "frame", "variant:<name>" or the ISF row's label
+// ("isf400:whole"); "context isf<v> <GL_VERSION>" says which context compiled the ISF rows of GLSL v.
+// Options: --plugin PATH, --no-variants, --isf PATH (the ISF filter; default the one in docs/isf of
+// the source tree), --no-isf.
 #include "BenchScene.h"
 #include "CaseInstance.h"
+#include "IsfCostRows.h"
 #include "MaskSpecialisation.h"
 #include "PassthroughBlit.h"
 
@@ -120,7 +124,7 @@ private:
     BenchQuad quad;
 };
 
-int Run(const std::string& pluginPath, bool variants)
+int Run(const std::string& pluginPath, bool variants, const std::string& isfPath)
 {
     std::string error;
     std::unique_ptr<host::GlContext> context = host::GlContext::Create(&error);
@@ -202,6 +206,12 @@ int Run(const std::string& pluginPath, bool variants)
             glDeleteProgram(program);
         quad.Release();
     }
+    if (!isfPath.empty())
+    {
+        std::fflush(stdout);
+        RunIsfRows(isfPath, LUMIVALE_ISF_PASSTHROUGH,
+                   {[](const std::string& row) { phase = row; }, ListenToDriver});
+    }
     std::fflush(stdout);
     host->Deinitialise();
     return 0;
@@ -214,6 +224,7 @@ int main(int argc, char** argv)
     {
         std::string plugin = host::BuiltPluginPath();
         bool variants = true;
+        std::string isf = LUMIVALE_ISF_FILTER;
         for (int i = 1; i < argc; ++i)
         {
             const std::string arg = argv[i];
@@ -221,11 +232,16 @@ int main(int argc, char** argv)
                 plugin = argv[++i];
             else if (arg == "--no-variants")
                 variants = false;
+            else if (arg == "--isf" && i + 1 < argc)
+                isf = argv[++i];
+            else if (arg == "--no-isf")
+                isf.clear();
             else
-                throw std::invalid_argument("unknown option '" + arg +
-                                            "' (options: --plugin PATH, --no-variants)");
+                throw std::invalid_argument(
+                    "unknown option '" + arg +
+                    "' (options: --plugin PATH, --no-variants, --isf PATH, --no-isf)");
         }
-        return Run(plugin, variants);
+        return Run(plugin, variants, isf);
     }
     catch (const std::invalid_argument& e)
     {

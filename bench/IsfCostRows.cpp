@@ -1,0 +1,123 @@
+#include "IsfCostRows.h"
+
+#include "CompatibilityContext.h"
+#include "IsfDesktopShader.h"
+#include "IsfDocument.h"
+#include "IsfDraw.h"
+#include "IsfPassSpecialisation.h"
+#include "MaskSpecialisation.h"
+
+#include "GlProgram.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace lumivale::bench
+{
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read '" + path + "'");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The switches of the plug-in's "mask:default" variant, so that both default paths stay the same.
+const std::vector<std::pair<std::string, std::string>>& DefaultSwitches()
+{
+    for (const MaskVariant& variant : MaskVariants())
+        if (variant.name == "default")
+            return variant.constants;
+    throw std::logic_error("no 'default' mask variant");
+}
+
+// The phase while objects and contexts are made: a driver may compile programs of its own then,
+// which must not count as the previous row's.
+const char* const kSetUpPhase = "isf-set-up";
+
+struct Row
+{
+    std::string label;
+    const IsfDocument* document;
+    DesktopShaders shaders;
+};
+
+// The four rows of one GLSL version.
+std::vector<Row> RowsOf(int version, const IsfDocument& passthrough, const IsfDocument& filter)
+{
+    const std::string prefix = "isf" + std::to_string(version) + ":";
+    const DesktopShaders whole = ConvertForDesktopHost(filter, version);
+    const DesktopShaders picture = {whole.vertex, FixPassIndex(whole.fragment, filter.passCount - 1)};
+    const DesktopShaders pictureDefault = {whole.vertex, FixGlobals(picture.fragment, DefaultSwitches())};
+    return {{prefix + "passthrough", &passthrough, ConvertForDesktopHost(passthrough, version)},
+            {prefix + "whole", &filter, whole},
+            {prefix + "picture", &filter, picture},
+            {prefix + "picture:default", &filter, pictureDefault}};
+}
+
+// Compiles, draws and reports the rows of the given versions in the current context.
+void CompileRows(const std::vector<int>& versions, const IsfDocument& passthrough, const IsfDocument& filter,
+                 const IsfRowHooks& hooks)
+{
+    hooks.setPhase(kSetUpPhase);
+    IsfDraw draw;
+    std::vector<GLuint> programs; // kept until all are made, so that no GL name is handed out twice
+    try
+    {
+        for (int version : versions)
+        {
+            std::printf("context isf%d %s\n", version,
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+            for (const Row& row : RowsOf(version, passthrough, filter))
+            {
+                hooks.setPhase(row.label);
+                std::string error;
+                const GLuint program =
+                    host::LinkProgram(row.shaders.vertex.c_str(), row.shaders.fragment.c_str(), &error);
+                if (program == 0)
+                    throw std::runtime_error(row.label + ": " + error);
+                programs.push_back(program);
+                draw.Draw(program, *row.document, row.document->passCount - 1);
+                glFinish();
+                std::printf("program %u %s\n", program, row.label.c_str());
+            }
+        }
+        hooks.setPhase(kSetUpPhase);
+    }
+    catch (...)
+    {
+        for (GLuint program : programs)
+            glDeleteProgram(program);
+        draw.Release();
+        throw;
+    }
+    for (GLuint program : programs)
+        glDeleteProgram(program);
+    draw.Release();
+}
+} // namespace
+
+void RunIsfRows(const std::string& filterPath, const std::string& passthroughPath, const IsfRowHooks& hooks)
+{
+    const IsfDocument filter = ParseIsfDocument(ReadFile(filterPath));
+    const IsfDocument passthrough = ParseIsfDocument(ReadFile(passthroughPath));
+    CompileRows({400, 330}, passthrough, filter, hooks);
+    {
+        hooks.setPhase(kSetUpPhase);
+        const std::unique_ptr<CompatibilityContext> legacy = CompatibilityContext::ReplaceCurrent();
+        hooks.listenToDriver();
+        CompileRows({110}, passthrough, filter, hooks);
+    }
+    std::fflush(stdout);
+}
+} // namespace lumivale::bench
