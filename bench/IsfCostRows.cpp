@@ -58,7 +58,12 @@ std::vector<Row> RowsOf(int version, const IsfDocument& passthrough, const IsfDo
     const std::string prefix = "isf" + std::to_string(version) + ":";
     const DesktopShaders whole = ConvertForDesktopHost(filter, version);
     const DesktopShaders picture = {whole.vertex, FixPassIndex(whole.fragment, filter.passCount - 1)};
-    const DesktopShaders pictureDefault = {whole.vertex, FixGlobals(picture.fragment, DefaultSwitches())};
+    // The default path on a host with float buffers, as desktop ISF hosts have: a filter that keeps a
+    // fallback for hosts without them says which path runs in its global FloatBuffers.
+    std::string defaultFragment = FixGlobals(picture.fragment, DefaultSwitches());
+    if (defaultFragment.find("\nbool FloatBuffers;") != std::string::npos)
+        defaultFragment = FixGlobals(defaultFragment, {{"FloatBuffers", "true"}});
+    const DesktopShaders pictureDefault = {whole.vertex, defaultFragment};
     return {{prefix + "passthrough", &passthrough, ConvertForDesktopHost(passthrough, version)},
             {prefix + "whole", &filter, whole},
             {prefix + "picture", &filter, picture},

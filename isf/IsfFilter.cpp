@@ -2,7 +2,6 @@
 
 #include "GlslDialect.h"
 #include "IsfParams.h"
-#include "MaskValues.h"
 
 #include <sstream>
 #include <vector>
@@ -21,10 +20,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The state buffer: the phase in texel 0, the mask's values after it; a power of two wide, so every
-// texel centre is an exact float.
-constexpr int kStateWidth = 16;
-constexpr int kFirstMaskValueTexel = 1;
 // The profiles buffer: kProfileWidth x 2 kProfileWidth texels, the column profile in its lower half
 // and the row profile in its upper half (see passes.glsl).
 constexpr int kProfileWidth = 128;
@@ -36,14 +31,6 @@ std::string PassesJson()
     std::ostringstream o;
     o << R"json([
         {
-            "TARGET": "maskState",
-            "PERSISTENT": true,
-            "FLOAT": true,
-            "WIDTH": )json"
-      << kStateWidth << R"json(,
-            "HEIGHT": 1
-        },
-        {
             "TARGET": "contentProfiles",
             "WIDTH": )json"
       << kProfileWidth << R"json(,
@@ -51,8 +38,21 @@ std::string PassesJson()
       << 2 * kProfileWidth << R"json(
         },
         {
-            "TARGET": "contentBounds",
+            "TARGET": "contentCodes",
             "WIDTH": 4,
+            "HEIGHT": 1
+        },
+        {
+            "TARGET": "frameState",
+            "PERSISTENT": true,
+            "FLOAT": true,
+            "WIDTH": 1,
+            "HEIGHT": 1
+        },
+        {
+            "TARGET": "contentBounds",
+            "FLOAT": true,
+            "WIDTH": 1,
             "HEIGHT": 1
         },
         {
@@ -60,9 +60,6 @@ std::string PassesJson()
     ])json";
     return o.str();
 }
-
-// Set by the picture pass from the host each frame, not derived from the parameters.
-const std::vector<std::string> kSetPerFrame = {"Size", "Phase"};
 } // namespace
 
 std::string ExtractDefinition(const std::string& source, const std::string& signature)
@@ -94,8 +91,6 @@ std::string ExtractDefinition(const std::string& source, const std::string& sign
 std::string GenerateFilter(const FilterSources& s)
 {
     const MaskInIsfDialect mask = ToIsfDialect(s.maskFragment);
-    const MaskValuesLayout values =
-        LayOutMaskValues(mask.globals, kSetPerFrame, "maskState", kFirstMaskValueTexel, kStateWidth);
     std::ostringstream o;
     o << "/*{\n"
       << "    \"DESCRIPTION\": \"Tarvolk Lumivale: draws the input through a soft alpha mask, a rectangle or "
@@ -118,14 +113,10 @@ std::string GenerateFilter(const FilterSources& s)
       << mask.source << "\n"
       << "// ---- the mask's uniform values ----\n"
       << s.maskUniforms << "\n"
-      << "// ---- the mask's values, derived once per frame ----\n"
-      << values.packGlsl << "\n"
-      << values.unpackGlsl << "\n"
       << "// ---- the plug-in's content threshold and scan ----\n"
       << ExtractDefinition(s.boundsFragment, "const float kThreshold") << "\n"
       << ExtractDefinition(s.boundsFragment, "void scan(") << "\n"
-      << "// The buffers' sizes, as the passes above declare them.\n"
-      << "const int kStateWidth = " << kStateWidth << ";\n"
+      << "// The profiles buffer's width, as the passes above declare it.\n"
       << "const int kProfileWidth = " << kProfileWidth << ";\n\n"
       << s.passes;
     return o.str();

@@ -38,6 +38,7 @@ for (const pass of header.PASSES) {
 for (const image of images) declarations += `uniform vec2 _${image}_imgSize;\n`;
 const shader = declarations + body
     .replace(/IMG_NORM_PIXEL\((\w+),\s*(\w+)\)/g, 'texture2D($1, $2)')
+    .replace(/IMG_THIS_NORM_PIXEL\((\w+)\)/g, 'texture2D($1, isf_FragNormCoord)')
     .replace(/IMG_SIZE\((\w+)\)/g, '_$1_imgSize');
 const leftover = shader.match(/IMG_\w+/);
 if (leftover) {

@@ -4,7 +4,6 @@
 #include "isf/IsfFilter.h"
 #include "isf/IsfGlslSources.h"
 #include "isf/IsfParams.h"
-#include "isf/MaskValues.h"
 #include "params/ParamTable.h"
 
 #include "ShaderSources.h"
@@ -149,38 +148,4 @@ TEST(IsfFilter, TakesThresholdAndScanFromTheDetectionShader)
     EXPECT_NE(filter.find("\"CREDIT\": \"Tarvolk Lumivale v9.9.9\""), std::string::npos);
     EXPECT_EQ(Count(filter, R"(\nvoid lumivaleDrawMask\(\))"), 1u);
     EXPECT_EQ(Count(filter, R"(\nvoid main\(\))"), 1u);
-}
-
-TEST(IsfMaskValues, EveryDerivedValueIsPackedOnceAndReadBackWhole)
-{
-    const isf::MaskInIsfDialect mask = isf::ToIsfDialect(kMask);
-    const isf::MaskValuesLayout layout =
-        isf::LayOutMaskValues(mask.globals, {"Size", "Phase"}, "state", 1, 16);
-    size_t components = 0;
-    for (const isf::MaskGlobal& global : mask.globals)
-    {
-        const bool perFrame = global.name == "Size" || global.name == "Phase";
-        // Read back in one assignment, and written to the buffer component by component.
-        EXPECT_EQ(Count(layout.unpackGlsl, "\n    " + global.name + " = "), perFrame ? 0u : 1u)
-            << global.name;
-        const size_t written = Count(layout.packGlsl, " = (float\\()?" + global.name + R"(\b)");
-        const size_t width = global.type == "vec4"   ? 4
-                             : global.type == "vec3" ? 3
-                             : global.type == "vec2" ? 2
-                                                     : 1;
-        EXPECT_EQ(written, perFrame ? 0u : width) << global.name;
-        components += perFrame ? 0 : width;
-    }
-    EXPECT_EQ(layout.packed.size() + 2, mask.globals.size());
-    // Three values per texel (alpha stays 1 for hosts that blend), from texel 1 on.
-    EXPECT_EQ(layout.texels, static_cast<int>((components + 2) / 3));
-    EXPECT_EQ(Count(layout.packGlsl, R"(values\.a)"), 0u);
-    EXPECT_NE(layout.packGlsl.find("vec4 values = vec4(0.0, 0.0, 0.0, 1.0);"), std::string::npos);
-    EXPECT_EQ(Count(layout.unpackGlsl, R"(IMG_NORM_PIXEL\(state, values\d+At\))"),
-              static_cast<size_t>(layout.texels));
-    EXPECT_NE(layout.unpackGlsl.find("vec2 values1At = vec2(1.5 / 16.0, 0.5);"), std::string::npos);
-
-    // A buffer too narrow, or one whose texel centres are not exact floats, is refused.
-    EXPECT_THROW(isf::LayOutMaskValues(mask.globals, {"Size", "Phase"}, "state", 1, 8), isf::DialectError);
-    EXPECT_THROW(isf::LayOutMaskValues(mask.globals, {"Size", "Phase"}, "state", 1, 24), isf::DialectError);
 }

@@ -250,20 +250,26 @@
     ],
     "PASSES": [
         {
-            "TARGET": "maskState",
-            "PERSISTENT": true,
-            "FLOAT": true,
-            "WIDTH": 16,
-            "HEIGHT": 1
-        },
-        {
             "TARGET": "contentProfiles",
             "WIDTH": 128,
             "HEIGHT": 256
         },
         {
-            "TARGET": "contentBounds",
+            "TARGET": "contentCodes",
             "WIDTH": 4,
+            "HEIGHT": 1
+        },
+        {
+            "TARGET": "frameState",
+            "PERSISTENT": true,
+            "FLOAT": true,
+            "WIDTH": 1,
+            "HEIGHT": 1
+        },
+        {
+            "TARGET": "contentBounds",
+            "FLOAT": true,
+            "WIDTH": 1,
             "HEIGHT": 1
         },
         {
@@ -363,7 +369,9 @@ const int kAlphaBlendingHost = 2;  // straight in; out for a host that blends th
 // premultiplied alpha it is used as it is.
 vec4 lumivaleInputColor()
 {
-    vec4 color = IMG_NORM_PIXEL(inputImage, isf_FragNormCoord);
+    // This fragment's own texel: desktop hosts compute its coordinate in the vertex stage, where a
+    // read at a coordinate of the filter's choosing costs every fragment the host's arithmetic.
+    vec4 color = IMG_THIS_NORM_PIXEL(inputImage);
     if (alphaMode != kAlphaPremultiplied)
     {
         color.rgb *= color.a;
@@ -371,9 +379,10 @@ vec4 lumivaleInputColor()
     return color;
 }
 
-// The content rectangle holds whole pixel indices, each as two 8-bit codes (high, low) in red and
-// green: exact in a float buffer and in an 8-bit one alike, so Fit To Content finds the same
-// rectangle in hosts that offer no float buffers. Texels 0 to 3 hold minX, minY, maxX, maxY.
+// The content rectangle holds whole pixel indices, each as two 8-bit codes (high, low): exact in a
+// float buffer and in an 8-bit one alike, so Fit To Content finds the same rectangle in hosts that
+// offer no float buffers. Three texels hold the eight codes in red, green and blue (alpha stays 1
+// for hosts that blend), in the order minX, minY, maxX, maxY.
 vec2 encodeIndex(float index)
 {
     float high = floor(index / 256.0);
@@ -387,17 +396,40 @@ float decodeIndex(vec2 codes)
 }
 
 // Texel i's centre is (i + 0.5) / 4, an exact float.
-const vec2 kMinXTexel = vec2(0.125, 0.5);
-const vec2 kMinYTexel = vec2(0.375, 0.5);
-const vec2 kMaxXTexel = vec2(0.625, 0.5);
-const vec2 kMaxYTexel = vec2(0.875, 0.5);
+const vec2 kCodesTexel0 = vec2(0.125, 0.5);
+const vec2 kCodesTexel1 = vec2(0.375, 0.5);
+const vec2 kCodesTexel2 = vec2(0.625, 0.5);
 
+// The rectangle from its codes in contentCodes.
+vec4 decodedContentBounds()
+{
+    vec3 first = IMG_NORM_PIXEL(contentCodes, kCodesTexel0).rgb;
+    vec3 second = IMG_NORM_PIXEL(contentCodes, kCodesTexel1).rgb;
+    vec3 third = IMG_NORM_PIXEL(contentCodes, kCodesTexel2).rgb;
+    return vec4(decodeIndex(first.rg), decodeIndex(vec2(first.b, second.r)), decodeIndex(second.gb),
+                decodeIndex(third.rg));
+}
+
+// The frame state holds the phase in red and this mark in green. Only a float buffer keeps the mark
+// exactly (8-bit and half-float buffers round it), so a state without it tells that the host offers
+// no float buffers: the phase then follows the host's clock (phaseFromClock) and the rectangle is
+// decoded from its codes.
+const float kFloatStateMark = 0.25 + 1.0 / 1048576.0;
+
+// This frame's state as the picture pass read it: (phase, float mark, minX, 1), and whether the host
+// keeps float buffers, which the picture pass sets from it.
+vec4 frameStateTexel;
+bool FloatBuffers;
+
+// Where the host has float buffers, the rectangle waits decoded in two 1 x 1 buffers (frameState's
+// blue and contentBounds), read as the fragment's own texel; elsewhere it is decoded here.
 vec4 lumivaleContentBounds()
 {
-    return vec4(decodeIndex(IMG_NORM_PIXEL(contentBounds, kMinXTexel).rg),
-                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMinYTexel).rg),
-                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMaxXTexel).rg),
-                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMaxYTexel).rg));
+    if (FloatBuffers)
+    {
+        return vec4(frameStateTexel.b, IMG_THIS_NORM_PIXEL(contentBounds).rgb);
+    }
+    return decodedContentBounds();
 }
 
 // Straight alpha: the result un-premultiplied. A host that blends with (SRC_ALPHA,
@@ -986,137 +1018,6 @@ void computeMaskUniforms()
     makeDecidingValuesNormal();
 }
 
-// ---- the mask's values, derived once per frame ----
-// Texel `texel` of the maskState buffer: three of the values the mask derived for this
-// frame, and 1 in alpha.
-vec4 packedMaskValues(int texel)
-{
-    vec4 values = vec4(0.0, 0.0, 0.0, 1.0);
-    if (texel == 1)
-    {
-        values.r = float(FitContent);
-        values.g = float(Shape);
-        values.b = Feather.x;
-    }
-    if (texel == 2)
-    {
-        values.r = Feather.y;
-        values.g = Feather.z;
-        values.b = Feather.w;
-    }
-    if (texel == 3)
-    {
-        values.r = CornerRadius;
-        values.g = CornerOn.x;
-        values.b = CornerOn.y;
-    }
-    if (texel == 4)
-    {
-        values.r = CornerOn.z;
-        values.g = CornerOn.w;
-        values.b = Inset;
-    }
-    if (texel == 5)
-    {
-        values.r = Offset.x;
-        values.g = Offset.y;
-        values.b = Center.x;
-    }
-    if (texel == 6)
-    {
-        values.r = Center.y;
-        values.g = Radius;
-        values.b = Aspect;
-    }
-    if (texel == 7)
-    {
-        values.r = RadialFeather;
-        values.g = Rotation.x;
-        values.b = Rotation.y;
-    }
-    if (texel == 8)
-    {
-        values.r = Skew;
-        values.g = NoiseAmount;
-        values.b = NoiseSize;
-    }
-    if (texel == 9)
-    {
-        values.r = float(Curve);
-        values.g = BiasExponent;
-        values.b = SoftK;
-    }
-    if (texel == 10)
-    {
-        values.r = SoftSmooth;
-        values.g = float(Invert);
-        values.b = GlowSize;
-    }
-    if (texel == 11)
-    {
-        values.r = GlowIntensity;
-        values.g = GlowColor.x;
-        values.b = GlowColor.y;
-    }
-    if (texel == 12)
-    {
-        values.r = GlowColor.z;
-    }
-    return values;
-}
-
-// The mask's values from the maskState buffer, as packedMaskValues left them.
-void unpackMaskValues()
-{
-    vec2 values1At = vec2(1.5 / 16.0, 0.5);
-    vec4 values1 = IMG_NORM_PIXEL(maskState, values1At);
-    vec2 values2At = vec2(2.5 / 16.0, 0.5);
-    vec4 values2 = IMG_NORM_PIXEL(maskState, values2At);
-    vec2 values3At = vec2(3.5 / 16.0, 0.5);
-    vec4 values3 = IMG_NORM_PIXEL(maskState, values3At);
-    vec2 values4At = vec2(4.5 / 16.0, 0.5);
-    vec4 values4 = IMG_NORM_PIXEL(maskState, values4At);
-    vec2 values5At = vec2(5.5 / 16.0, 0.5);
-    vec4 values5 = IMG_NORM_PIXEL(maskState, values5At);
-    vec2 values6At = vec2(6.5 / 16.0, 0.5);
-    vec4 values6 = IMG_NORM_PIXEL(maskState, values6At);
-    vec2 values7At = vec2(7.5 / 16.0, 0.5);
-    vec4 values7 = IMG_NORM_PIXEL(maskState, values7At);
-    vec2 values8At = vec2(8.5 / 16.0, 0.5);
-    vec4 values8 = IMG_NORM_PIXEL(maskState, values8At);
-    vec2 values9At = vec2(9.5 / 16.0, 0.5);
-    vec4 values9 = IMG_NORM_PIXEL(maskState, values9At);
-    vec2 values10At = vec2(10.5 / 16.0, 0.5);
-    vec4 values10 = IMG_NORM_PIXEL(maskState, values10At);
-    vec2 values11At = vec2(11.5 / 16.0, 0.5);
-    vec4 values11 = IMG_NORM_PIXEL(maskState, values11At);
-    vec2 values12At = vec2(12.5 / 16.0, 0.5);
-    vec4 values12 = IMG_NORM_PIXEL(maskState, values12At);
-    FitContent = int(floor(values1.r + 0.5));
-    Shape = int(floor(values1.g + 0.5));
-    Feather = vec4(values1.b, values2.r, values2.g, values2.b);
-    CornerRadius = values3.r;
-    CornerOn = vec4(values3.g, values3.b, values4.r, values4.g);
-    Inset = values4.b;
-    Offset = vec2(values5.r, values5.g);
-    Center = vec2(values5.b, values6.r);
-    Radius = values6.g;
-    Aspect = values6.b;
-    RadialFeather = values7.r;
-    Rotation = vec2(values7.g, values7.b);
-    Skew = values8.r;
-    NoiseAmount = values8.g;
-    NoiseSize = values8.b;
-    Curve = int(floor(values9.r + 0.5));
-    BiasExponent = values9.g;
-    SoftK = values9.b;
-    SoftSmooth = values10.r;
-    Invert = int(floor(values10.g + 0.5));
-    GlowSize = values10.b;
-    GlowIntensity = values11.r;
-    GlowColor = vec3(values11.g, values11.b, values12.r);
-}
-
 // ---- the plug-in's content threshold and scan ----
 // A profile value at or below this is not picture. The profiles hold 8-bit codes, so the strict
 // comparison below accepts code 6 and up and ignores the faint haze of codes 0 to 5.
@@ -1136,36 +1037,26 @@ void scan(float value, int i, inout int first, inout int last)
     }
 }
 
-// The buffers' sizes, as the passes above declare them.
-const int kStateWidth = 16;
+// The profiles buffer's width, as the passes above declare it.
 const int kProfileWidth = 128;
 
-// The filter's passes: the state (the wobble phase carried from frame to frame and the mask's values
-// derived once per frame), the content rectangle in two passes (the column and row profiles, then
-// the rectangle), then the picture. The content passes measure what the plug-in measures: the same
-// samples into 8-bit profiles, the same threshold and scan, the same rectangle in whole pixels (kept
-// as exact 8-bit codes, see lumivaleContentBounds).
+// The filter's passes: the wobble phase carried from frame to frame, the content rectangle in two
+// passes (the column and row profiles, then the rectangle), then the picture. The content passes
+// measure what the plug-in measures: the same samples into 8-bit profiles, the same threshold and
+// scan, the same rectangle in whole pixels (kept as exact 8-bit codes, see lumivaleContentBounds).
 //
 // ISF hosts size a pass given as $WIDTH / $HEIGHT to the size they render the filter at, which need
 // not be the input's, so every buffer here has a fixed size and is indexed in the input's pixels.
 // Hosts on GL 2 contexts blend every pass (SRC_ALPHA, ONE_MINUS_SRC_ALPHA) into its target: every
 // data pass writes 1 in alpha and its data in red, green and blue, which that blending stores as
 // written.
+//
+// The mask's values are derived in the picture pass, per pixel. Deriving them once per frame into a
+// buffer was measured on GPU compilers: each read of a buffer texel costs a desktop ISF host's
+// coordinate arithmetic (about 18 instructions), and the reads cost more than the derivation.
 
 // A gap between frames longer than this counts as this long, so the wobble never jumps.
 const float kMaxPhaseStepSeconds = 0.1;
-
-// The state's texel 0 holds the phase in red and this mark in green. Only a float buffer keeps the
-// mark exactly (8-bit and half-float buffers round it), so a state without it tells that the host
-// offers no float buffers: the phase then follows the host's clock (phaseFromClock) and the mask's
-// values are derived per pixel.
-const float kFloatStateMark = 0.25 + 1.0 / 1048576.0;
-const vec2 kPhaseTexel = vec2(0.5 / float(kStateWidth), 0.5);
-
-bool stateIsFloat(vec4 phaseTexel)
-{
-    return phaseTexel.g == kFloatStateMark;
-}
 
 // `advanced` wrapped as the plug-in wraps the phase: the remainder of truncated division by
 // kPhaseWrap (the sign of the dividend), exact for these magnitudes. A NaN or infinite value, which
@@ -1188,34 +1079,23 @@ float phaseFromClock()
     return wrappedPhase(2.0 * paramAnimate * TIME, 0.0);
 }
 
-// The phase, stepped by twice "Animate" per second of the host's frame time. A restart begins at 0.
-vec4 phaseTexel()
+// The phase, stepped by twice "Animate" per second of the host's frame time, and the float mark. A
+// restart begins at 0. It lives in the persistent float buffer frameState.
+vec2 phaseTexel()
 {
     if (FRAMEINDEX == 0)
     {
-        return vec4(0.0, kFloatStateMark, 0.0, 1.0);
+        return vec2(0.0, kFloatStateMark);
     }
-    float phase = IMG_NORM_PIXEL(maskState, kPhaseTexel).r;
+    float phase = IMG_THIS_NORM_PIXEL(frameState).r;
     float step = min(TIMEDELTA, kMaxPhaseStepSeconds);
-    return vec4(wrappedPhase((step + step) * paramAnimate + phase, phase), kFloatStateMark, 0.0, 1.0);
+    return vec2(wrappedPhase((step + step) * paramAnimate + phase, phase), kFloatStateMark);
 }
 
 // This fragment's column (or row) in the buffer being drawn.
 int fragmentIndex(float normCoord, float renderSize)
 {
     return int(normCoord * renderSize);
-}
-
-// Pass 0, the state: the phase in texel 0, the mask's values after it.
-vec4 statePass()
-{
-    int texel = fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x);
-    if (texel == 0)
-    {
-        return phaseTexel();
-    }
-    computeMaskUniforms();
-    return packedMaskValues(texel);
 }
 
 // A profile fragment reads at most this many samples of its line (plus the last one), stepping over
@@ -1227,28 +1107,31 @@ int sampleStep(int size)
     return size <= kMaxProfileSamples ? 1 : (size + kMaxProfileSamples - 1) / kMaxProfileSamples;
 }
 
-float inputAlphaAt(int x, int y, vec2 size)
+// The alpha of pixel `along` of a line of the input: (line, along) of a column, (along, line) of a row.
+float inputAlphaAt(int line, int along, bool isColumn, vec2 size)
 {
-    vec2 texel = (vec2(float(x), float(y)) + 0.5) / size;
+    vec2 pixel = isColumn ? vec2(float(line), float(along)) : vec2(float(along), float(line));
+    vec2 texel = (pixel + 0.5) / size;
     return IMG_NORM_PIXEL(inputImage, texel).a;
 }
 
 // The highest alpha along column `line` (isColumn) or row `line` of the input. At most
-// kMaxProfileSamples pixels are read, stepping over long lines, and the line's last pixel always:
-// picture that touches the top row or the rightmost column is found whatever the step.
+// kMaxProfileSamples pixels are read, stepping over long lines, and the line's last pixel always
+// (step -1): picture that touches the top row or the rightmost column is found whatever the step.
+// One read in one loop: a desktop ISF host pays its coordinate arithmetic once per read in the code.
 float highestAlphaAlong(int line, bool isColumn, vec2 size)
 {
     int pixels = int(isColumn ? size.y : size.x);
     int st = sampleStep(pixels);
-    float a = isColumn ? inputAlphaAt(line, pixels - 1, size) : inputAlphaAt(pixels - 1, line, size);
-    for (int i = 0; i < kMaxProfileSamples; ++i)
+    float a = 0.0;
+    for (int i = -1; i < kMaxProfileSamples; ++i)
     {
-        int along = i * st;
+        int along = i < 0 ? pixels - 1 : i * st;
         if (along >= pixels)
         {
             break;
         }
-        a = max(a, isColumn ? inputAlphaAt(line, along, size) : inputAlphaAt(along, line, size));
+        a = max(a, inputAlphaAt(line, along, isColumn, size));
     }
     return a;
 }
@@ -1267,7 +1150,7 @@ vec2 profileTexel(int line, bool isColumn)
     return vec2((float(column) + 0.5) / kProfileWidthF, (y + 0.5) / (2.0 * kProfileWidthF));
 }
 
-// Pass 1: the highest alpha of each column and of each row of the input, in red.
+// Pass 0: the highest alpha of each column and of each row of the input, in red.
 vec4 profilesPass()
 {
     if (!fitToContent)
@@ -1287,34 +1170,35 @@ vec4 profilesPass()
 }
 
 // (minX, minY, maxX, maxY) of the picture, inclusive pixel indices; the whole picture when nothing in
-// it is above the threshold.
+// it is above the threshold. The columns, then the rows, in one loop with one read.
 vec4 contentRectangle()
 {
     vec2 size = IMG_SIZE(inputImage);
     vec4 whole = vec4(0.0, 0.0, size.x - 1.0, size.y - 1.0);
-    int w = int(size.x);
-    int h = int(size.y);
+    int w = int(min(size.x, float(kMaxScanLength)));
+    int h = int(min(size.y, float(kMaxScanLength)));
     int x0 = -1;
     int x1 = -1;
     int y0 = -1;
     int y1 = -1;
-    for (int i = 0; i < kMaxScanLength; ++i)
+    for (int i = 0; i < 2 * kMaxScanLength; ++i)
     {
-        if (i >= w)
+        if (i >= w + h)
         {
             break;
         }
-        vec2 columnTexel = profileTexel(i, true);
-        scan(IMG_NORM_PIXEL(contentProfiles, columnTexel).r, i, x0, x1);
-    }
-    for (int i = 0; i < kMaxScanLength; ++i)
-    {
-        if (i >= h)
+        bool isColumn = i < w;
+        int line = isColumn ? i : i - w;
+        vec2 texel = profileTexel(line, isColumn);
+        float value = IMG_NORM_PIXEL(contentProfiles, texel).r;
+        if (isColumn)
         {
-            break;
+            scan(value, line, x0, x1);
         }
-        vec2 rowTexel = profileTexel(i, false);
-        scan(IMG_NORM_PIXEL(contentProfiles, rowTexel).r, i, y0, y1);
+        else
+        {
+            scan(value, line, y0, y1);
+        }
     }
     if (x0 < 0 || y0 < 0)
     {
@@ -1323,9 +1207,10 @@ vec4 contentRectangle()
     return vec4(float(x0), float(y0), float(x1), float(y1));
 }
 
-// Pass 2: the rectangle into the 4 x 1 buffer contentBounds, minX, minY, maxX, maxY in texels 0 to
-// 3, as lumivaleContentBounds reads them.
-vec4 contentRectanglePass()
+// Pass 1: the rectangle as 8-bit codes into the buffer contentCodes: texel 0 holds minX (high, low)
+// and the high code of minY, texel 1 the low code of minY and maxX (high, low), texel 2 maxY (high,
+// low).
+vec4 contentCodesPass()
 {
     if (!fitToContent)
     {
@@ -1333,24 +1218,41 @@ vec4 contentRectanglePass()
     }
     vec4 rectangle = contentRectangle();
     int texel = fragmentIndex(isf_FragNormCoord.x, RENDERSIZE.x);
-    float index = texel == 0 ? rectangle.x : texel == 1 ? rectangle.y : texel == 2 ? rectangle.z : rectangle.w;
-    return vec4(encodeIndex(index), 0.0, 1.0);
+    vec2 minY = encodeIndex(rectangle.y);
+    if (texel == 0)
+    {
+        return vec4(encodeIndex(rectangle.x), minY.x, 1.0);
+    }
+    if (texel == 1)
+    {
+        return vec4(minY.y, encodeIndex(rectangle.z), 1.0);
+    }
+    return vec4(encodeIndex(rectangle.w), 0.0, 1.0);
 }
 
-// Pass 3: the picture (the mask writes it), with the mask's values of this frame, or derived here where the host has no
-// float buffers to keep them.
+// Pass 2: the frame state, phase and mark with minX. Pass 3: minY, maxX, maxY. Both 1 x 1 float
+// buffers, which the picture reads as its own texel, at no cost of coordinates.
+vec4 frameStatePass()
+{
+    vec2 phase = phaseTexel();
+    return vec4(phase.rg, fitToContent ? decodedContentBounds().x : 0.0, 1.0);
+}
+
+vec4 contentBoundsPass()
+{
+    return fitToContent ? vec4(decodedContentBounds().yzw, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+
+// Pass 4: the picture (the mask writes it). The phase is read only while the wobble is on.
 void drawPicture()
 {
-    vec4 phase = IMG_NORM_PIXEL(maskState, kPhaseTexel);
-    if (stateIsFloat(phase))
+    computeMaskUniforms();
+    frameStateTexel = IMG_THIS_NORM_PIXEL(frameState);
+    FloatBuffers = frameStateTexel.g == kFloatStateMark;
+    Phase = 0.0;
+    if (NoiseAmount > 0.0)
     {
-        unpackMaskValues();
-        Phase = phase.r;
-    }
-    else
-    {
-        computeMaskUniforms();
-        Phase = phaseFromClock();
+        Phase = FloatBuffers ? frameStateTexel.r : phaseFromClock();
     }
     Size = IMG_SIZE(inputImage);
     lumivaleDrawMask();
@@ -1361,15 +1263,19 @@ void main()
     readParamValues();
     if (PASSINDEX == 0)
     {
-        gl_FragColor = statePass();
+        gl_FragColor = profilesPass();
     }
     else if (PASSINDEX == 1)
     {
-        gl_FragColor = profilesPass();
+        gl_FragColor = contentCodesPass();
     }
     else if (PASSINDEX == 2)
     {
-        gl_FragColor = contentRectanglePass();
+        gl_FragColor = frameStatePass();
+    }
+    else if (PASSINDEX == 3)
+    {
+        gl_FragColor = contentBoundsPass();
     }
     else
     {

@@ -8,7 +8,7 @@ import { renderCommand } from './render-command.js';
 
 const filterUrl = new URL('../isf/TarvolkLumivale.fs', import.meta.url);
 const tableUrl = new URL('../isf/TarvolkLumivale.params.json', import.meta.url);
-const phaseTarget = 'maskState'; // the filter's float state, the phase in texel 0's red
+const phaseTarget = 'frameState'; // the filter's 1 x 1 float state, phase in red
 
 const page = {
   canvas: document.getElementById('picture'),

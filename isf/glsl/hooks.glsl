@@ -9,7 +9,9 @@ const int kAlphaBlendingHost = 2;  // straight in; out for a host that blends th
 // premultiplied alpha it is used as it is.
 vec4 lumivaleInputColor()
 {
-    vec4 color = IMG_NORM_PIXEL(inputImage, isf_FragNormCoord);
+    // This fragment's own texel: desktop hosts compute its coordinate in the vertex stage, where a
+    // read at a coordinate of the filter's choosing costs every fragment the host's arithmetic.
+    vec4 color = IMG_THIS_NORM_PIXEL(inputImage);
     if (alphaMode != kAlphaPremultiplied)
     {
         color.rgb *= color.a;
@@ -17,9 +19,10 @@ vec4 lumivaleInputColor()
     return color;
 }
 
-// The content rectangle holds whole pixel indices, each as two 8-bit codes (high, low) in red and
-// green: exact in a float buffer and in an 8-bit one alike, so Fit To Content finds the same
-// rectangle in hosts that offer no float buffers. Texels 0 to 3 hold minX, minY, maxX, maxY.
+// The content rectangle holds whole pixel indices, each as two 8-bit codes (high, low): exact in a
+// float buffer and in an 8-bit one alike, so Fit To Content finds the same rectangle in hosts that
+// offer no float buffers. Three texels hold the eight codes in red, green and blue (alpha stays 1
+// for hosts that blend), in the order minX, minY, maxX, maxY.
 vec2 encodeIndex(float index)
 {
     float high = floor(index / 256.0);
@@ -33,17 +36,40 @@ float decodeIndex(vec2 codes)
 }
 
 // Texel i's centre is (i + 0.5) / 4, an exact float.
-const vec2 kMinXTexel = vec2(0.125, 0.5);
-const vec2 kMinYTexel = vec2(0.375, 0.5);
-const vec2 kMaxXTexel = vec2(0.625, 0.5);
-const vec2 kMaxYTexel = vec2(0.875, 0.5);
+const vec2 kCodesTexel0 = vec2(0.125, 0.5);
+const vec2 kCodesTexel1 = vec2(0.375, 0.5);
+const vec2 kCodesTexel2 = vec2(0.625, 0.5);
 
+// The rectangle from its codes in contentCodes.
+vec4 decodedContentBounds()
+{
+    vec3 first = IMG_NORM_PIXEL(contentCodes, kCodesTexel0).rgb;
+    vec3 second = IMG_NORM_PIXEL(contentCodes, kCodesTexel1).rgb;
+    vec3 third = IMG_NORM_PIXEL(contentCodes, kCodesTexel2).rgb;
+    return vec4(decodeIndex(first.rg), decodeIndex(vec2(first.b, second.r)), decodeIndex(second.gb),
+                decodeIndex(third.rg));
+}
+
+// The frame state holds the phase in red and this mark in green. Only a float buffer keeps the mark
+// exactly (8-bit and half-float buffers round it), so a state without it tells that the host offers
+// no float buffers: the phase then follows the host's clock (phaseFromClock) and the rectangle is
+// decoded from its codes.
+const float kFloatStateMark = 0.25 + 1.0 / 1048576.0;
+
+// This frame's state as the picture pass read it: (phase, float mark, minX, 1), and whether the host
+// keeps float buffers, which the picture pass sets from it.
+vec4 frameStateTexel;
+bool FloatBuffers;
+
+// Where the host has float buffers, the rectangle waits decoded in two 1 x 1 buffers (frameState's
+// blue and contentBounds), read as the fragment's own texel; elsewhere it is decoded here.
 vec4 lumivaleContentBounds()
 {
-    return vec4(decodeIndex(IMG_NORM_PIXEL(contentBounds, kMinXTexel).rg),
-                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMinYTexel).rg),
-                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMaxXTexel).rg),
-                decodeIndex(IMG_NORM_PIXEL(contentBounds, kMaxYTexel).rg));
+    if (FloatBuffers)
+    {
+        return vec4(frameStateTexel.b, IMG_THIS_NORM_PIXEL(contentBounds).rgb);
+    }
+    return decodedContentBounds();
 }
 
 // Straight alpha: the result un-premultiplied. A host that blends with (SRC_ALPHA,

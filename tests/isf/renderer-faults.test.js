@@ -63,10 +63,10 @@ const faults = [
     checks: [
       ['IMG_NORM_PIXEL(image, vec2(0.375, 0.125)) samples at vec2(0.375), texel (1, 1) from the bottom',
         (o) => same(o.adapted, gridTexel(1, 2))],
-      ['the filter calls IMG_NORM_PIXEL(name, identifier) and IMG_SIZE(name) only', () => {
+      ['the filter calls IMG_NORM_PIXEL(name, identifier), IMG_THIS_NORM_PIXEL(name) and IMG_SIZE(name) only', () => {
         const calls = [...filterSource.matchAll(/IMG_\w+\s*\(([^)]*)\)/g)].map((match) => match[0]);
         return calls.length > 0 && calls.every((call) =>
-          /^IMG_NORM_PIXEL\s*\(\s*\w+\s*,\s*\w+\s*\)$/.test(call) || /^IMG_SIZE\s*\(\s*\w+\s*\)$/.test(call));
+          /^IMG_NORM_PIXEL\s*\(\s*\w+\s*,\s*\w+\s*\)$/.test(call) || /^IMG_(SIZE|THIS_NORM_PIXEL)\s*\(\s*\w+\s*\)$/.test(call));
       }],
     ],
   },
