@@ -2,7 +2,11 @@
 // the playground and the tests use (interactive-shader-format through docs/playground/isf-host.js)
 // in headless Chromium. A benchmark, not a test: it prints a Markdown table and asserts nothing.
 //
-//   node bench/isf/filter-cost.js [--rounds N] [--gl swiftshader|llvmpipe]
+//   node bench/isf/filter-cost.js [--rounds N] [--gl swiftshader|llvmpipe] [--baseline FILE.fs]
+//
+// --baseline measures a second version of the filter (a file under the repository, e.g. an earlier
+// one from git) in the same rounds, each case beside its baseline, so that the two compare under the
+// same load.
 //
 // Needs what the ISF tests need (`npm ci` in tests/isf, Debian's chromium).
 import { readdirSync, readFileSync } from 'node:fs';
@@ -22,6 +26,7 @@ const option = (name, fallback) => {
 };
 const rounds = Number(option('--rounds', 7));
 const gl = option('--gl', 'swiftshader');
+const baseline = option('--baseline', null);
 // A sample is at least this long, so that the CPU clock's 10 ms ticks stay small beside it.
 const sampleSeconds = 0.5;
 
@@ -42,7 +47,7 @@ const settings = [
 // Runs in the page: one host per filter with the same input, and window.benchFrames(index, n),
 // which draws n frames of case `index` and returns their wall time. Each frame ends with a one-pixel
 // readPixels, which waits for the GL (here the CPU) to finish it.
-async function setUp({ width, height, settings, filterUrl, passthroughUrl }) {
+async function setUp({ width, height, settings, filterUrls, passthroughUrl }) {
   const { createContext, IsfHost } = await import('/docs/playground/isf-host.js');
   const load = async (url) => {
     const host = new IsfHost(createContext(document.createElement('canvas')));
@@ -59,17 +64,19 @@ async function setUp({ width, height, settings, filterUrl, passthroughUrl }) {
       if (inside) data.set([(x * 255) / width, up * 255, (x ^ y) & 255, 255], (y * width + x) * 4);
     }
   }
-  const filter = await load(filterUrl);
+  const filters = [];
+  for (const url of filterUrls) filters.push(await load(url));
   const passthrough = await load(passthroughUrl);
-  for (const host of [filter, passthrough]) host.setImage('inputImage', { width, height, data }, { premultiplied: false });
+  for (const host of [...filters, passthrough]) host.setImage('inputImage', { width, height, data }, { premultiplied: false });
 
-  const cases = [{ host: passthrough, values: null }, ...settings.map(({ values }) => ({ host: filter, values }))];
-  const apply = ({ values }) => {
+  const cases = [{ host: passthrough, values: null }];
+  for (const { values } of settings) for (const host of filters) cases.push({ host, values });
+  const apply = ({ host, values }) => {
     if (!values) return;
-    for (const input of filter.inputs) {
-      if (input.TYPE !== 'image' && input.DEFAULT !== undefined) filter.setValue(input.NAME, input.DEFAULT);
+    for (const input of host.inputs) {
+      if (input.TYPE !== 'image' && input.DEFAULT !== undefined) host.setValue(input.NAME, input.DEFAULT);
     }
-    for (const [name, value] of Object.entries(values)) filter.setValue(name, value);
+    for (const [name, value] of Object.entries(values)) host.setValue(name, value);
   };
   const pixel = new Uint8Array(4);
   window.benchFrames = (index, frames) => {
@@ -85,7 +92,7 @@ async function setUp({ width, height, settings, filterUrl, passthroughUrl }) {
     }
     return performance.now() - start;
   };
-  return filter.gl.getParameter(filter.gl.getExtension('WEBGL_debug_renderer_info').UNMASKED_RENDERER_WEBGL);
+  return passthrough.gl.getParameter(passthrough.gl.getExtension('WEBGL_debug_renderer_info').UNMASKED_RENDERER_WEBGL);
 }
 
 // CPU seconds used so far by every process of the browser (their command lines name its profile).
@@ -116,10 +123,10 @@ try {
   const { page, errors } = await openPage(chromium.browser, `${server.url}tests/isf/harness.html`);
   const renderer = await page.evaluate(setUp, {
     width, height, settings,
-    filterUrl: '/docs/isf/TarvolkLumivale.fs',
+    filterUrls: ['/docs/isf/TarvolkLumivale.fs', ...(baseline ? [`/${relative(repository, resolve(baseline))}`] : [])],
     passthroughUrl: `/${relative(repository, join(here, 'passthrough.fs'))}`,
   });
-  const names = ['ISF passthrough', ...settings.map(({ name }) => name)];
+  const names = ['ISF passthrough', ...settings.flatMap(({ name }) => (baseline ? [name, `${name}, baseline`] : [name]))];
   // Compiling and first frames out of the way, and how many frames make a sample.
   const framesPerSample = [];
   for (let index = 0; index < names.length; index += 1) {
