@@ -219,7 +219,7 @@ fi
 
 echo "== fault injection on $(git -C "$dir" log -1 --format='%h %s')"
 read -r -a extra_cmake <<<"${CMAKE_ARGS:-}"
-run cmake -S "$dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_WERROR=OFF "${extra_cmake[@]}" >/dev/null
+run cmake -S "$dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_WERROR=OFF -DLUMIVALE_OWNER_CHECKS=ON "${extra_cmake[@]}" >/dev/null
 
 # Runs the suite; prints the names of the failed tests, one a line.
 failed_tests() {
