@@ -44,7 +44,7 @@ void MaskRenderer::ReleaseGLResources()
     gl.profileXShader.FreeGLResources();
     gl.profileYShader.FreeGLResources();
     gl.boundsShader.FreeGLResources();
-    gl.screenQuad.Release();
+    gl.screenQuad.Delete();
     gl.maxTextureSize = 0;
     gl.maxClipDistances = 0;
 }

@@ -45,7 +45,7 @@ protected:
         inputTexture = MakeInput(input);
 
         hostProgram = CreateHostProgram();
-        ASSERT_NE(hostProgram, 0u) << "the host's own program did not link";
+        ASSERT_TRUE(hostProgram) << "the host's own program did not link";
         glGenVertexArrays(1, &hostVertexArray);
         glGenBuffers(1, &hostBuffer);
 
@@ -69,7 +69,7 @@ protected:
             glBindTexture(GL_TEXTURE_2D, 0);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteProgram(hostProgram);
+        hostProgram.Delete();
         glDeleteVertexArrays(1, &hostVertexArray);
         glDeleteBuffers(1, &hostBuffer);
         PluginFixture::TearDown();
@@ -94,7 +94,7 @@ protected:
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, hostTexture1.Handle());
         glActiveTexture(GL_TEXTURE3);
-        glUseProgram(hostProgram);
+        glUseProgram(hostProgram.Name());
         glBindVertexArray(hostVertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
     }
@@ -143,7 +143,8 @@ protected:
     RenderTarget target, readTarget;
     InputTexture hostTexture0, hostTexture1, inputTexture;
     Picture input;
-    GLuint hostProgram = 0, hostVertexArray = 0, hostBuffer = 0;
+    ffglex::GLProgram hostProgram;
+    GLuint hostVertexArray = 0, hostBuffer = 0;
     void* instance = nullptr;
 };
 } // namespace

@@ -424,7 +424,7 @@ protected:
         AddInput(VariedPicture(1, 1, false), 1, 1);
 
         hostProgram = CreateHostProgram();
-        ASSERT_NE(hostProgram, 0u) << "the host's own program did not link";
+        ASSERT_TRUE(hostProgram) << "the host's own program did not link";
 
         // The host's vertex array holds an element buffer of its own, which must still be there.
         glGenVertexArrays(1, &hostVertexArray);
@@ -459,7 +459,7 @@ protected:
     void TearDown() override
     {
         BackToPlainState();
-        glDeleteProgram(hostProgram);
+        hostProgram.Delete();
         glDeleteVertexArrays(1, &hostVertexArray);
         const GLuint buffers[4] = {hostArrayBuffer, hostElementBuffer, hostUniformBuffer, hostUnpackBuffer};
         glDeleteBuffers(4, buffers);
@@ -636,7 +636,7 @@ protected:
             glBindTexture(GL_TEXTURE_2D, p.units[unit] == 0 ? 0 : hostTextures[p.units[unit] - 1].Handle());
         }
         glActiveTexture(p.activeUnit);
-        glUseProgram(p.program ? hostProgram : 0);
+        glUseProgram(p.program ? hostProgram.Name() : 0);
         glBindVertexArray(p.vertexArray ? hostVertexArray : 0);
         glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer : 0);
         glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer : 0);
@@ -758,8 +758,9 @@ protected:
     GLuint depthBuffer = 0;
     std::array<InputTexture, 4> hostTextures;
     std::vector<HostInput> inputs;
-    GLuint hostProgram = 0, hostVertexArray = 0, hostArrayBuffer = 0, hostElementBuffer = 0,
-           hostUniformBuffer = 0, hostUnpackBuffer = 0, mipmapSampler = 0, hostPipeline = 0;
+    ffglex::GLProgram hostProgram;
+    GLuint hostVertexArray = 0, hostArrayBuffer = 0, hostElementBuffer = 0, hostUniformBuffer = 0,
+           hostUnpackBuffer = 0, mipmapSampler = 0, hostPipeline = 0;
 };
 
 } // namespace
