@@ -91,7 +91,7 @@ protected:
         ffgl::FFGLTextureStruct description{};
         const InputTexture input = MakeTexture(picture, description);
         PoisonBounds();
-        renderer.DetectContent(description);
+        renderer.DetectContent(renderer.OpenFrame(), description);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return ReadBounds();
     }
@@ -181,7 +181,7 @@ TEST_F(Detection, RestoresTheHostStateAndUnbindsItsOwn)
 
         PoisonBounds(); // binds and unbinds on unit 1, the active one
         glBindTexture(GL_TEXTURE_2D, unit1Texture.Handle());
-        renderer.DetectContent(description);
+        renderer.DetectContent(renderer.OpenFrame(), description);
         const GlState after = GlState::Capture();
 
         // Framebuffers, viewport, blend and scissor come back exactly; program, unit and the two

@@ -74,7 +74,7 @@ TEST(RendererReleaseOrder, ProfilesBoundsFramebufferProgramsThenTheQuad)
     MaskRenderer renderer;
     ASSERT_TRUE(renderer.CreateGLResources());
     const InputTexture input = InputTexture::Create(16, 8, 16, 8, nullptr);
-    renderer.DetectContent(input.Struct()); // makes the profile textures
+    renderer.DetectContent(renderer.OpenFrame(), input.Struct()); // makes the profile textures
     ASSERT_NE(renderer.ProfileXTexture(), 0u);
 
     DeleteCalls expected = {{"glDeleteTextures", renderer.ProfileXTexture()},

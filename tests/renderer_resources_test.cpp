@@ -145,7 +145,7 @@ protected:
     {
         const InputTexture input =
             InputTexture::Create(width, height, hardwareWidth, hardwareHeight, nullptr);
-        renderer.DetectContent(input.Struct());
+        renderer.DetectContent(renderer.OpenFrame(), input.Struct());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
