@@ -82,12 +82,14 @@ inline constexpr const char* kQuadReason =
 inline constexpr const char* kBlendScissorReason =
     "a host's blend or scissor box would corrupt the measurement; the mask pass is blended and scissored the "
     "host's way. Other draw buffers' and viewports' switches untouched";
-inline constexpr const char* kCreationDecision =
-    "0 on the unit that is active when detection textures are made (initialisation; a frame with a new input "
-    "size and Fit To Content on); other units 2 and up never touched";
-inline constexpr const char* kCreationReason =
-    "a new texture is bound on the active unit to define it, before any state is saved, and 0 is bound after "
-    "(initialisation does the same); units 0 and 1 are the pass's";
+inline constexpr const char* kCreationDecision = "0 on the unit that is active when textures are made: at "
+                                                 "initialisation whichever unit that is, in a frame "
+                                                 "that makes the detection textures (a new input size with "
+                                                 "Fit To Content on) before the pass resets units "
+                                                 "0 and 1; other units never touched";
+inline constexpr const char* kCreationReason = "a new texture is bound on the active unit to define it, "
+                                               "before any state is saved, and 0 is bound after; "
+                                               "the unit's earlier binding is not restored";
 inline constexpr const char* kHostBlendReason = "only act in the mask pass, the host's way";
 inline constexpr const char* kDepthReason = "act only through the depth test, which is off for our draws; "
                                             "depth clamp clips nothing of a quad at depth 0";
@@ -178,9 +180,9 @@ inline constexpr FrameStateRow kFrameStateRows[] = {
      "textures are made without data, and with a buffer bound the null pointer is an offset into it"},
 
     // ---- FrameScope::Creation: what making GL objects leaves ------------------------------------
-    {"2D texture of the active unit when it is 2 or above", StateAccess::TextureBinding2D, GL_TEXTURE_BINDING_2D,
+    {"2D texture of the active unit", StateAccess::TextureBinding2D, GL_TEXTURE_BINDING_2D,
      2, 0, StatePart::Creation, StateDecision::ZeroWhenTexturesMade, kCreationDecision, kCreationReason},
-    {"2D texture of the active unit when it is 2 or above", StateAccess::TextureBinding2D, GL_TEXTURE_BINDING_2D,
+    {"2D texture of the active unit", StateAccess::TextureBinding2D, GL_TEXTURE_BINDING_2D,
      3, 0, StatePart::Creation, StateDecision::ZeroWhenTexturesMade, kCreationDecision, kCreationReason},
     {"Vertex array, array buffer (initialisation)", StateAccess::Unread, GL_VERTEX_ARRAY_BINDING, 0, 0,
      StatePart::Creation, StateDecision::ChangedAtInitialisation, "0 after initialisation; frames leave them",
