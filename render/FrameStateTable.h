@@ -90,6 +90,9 @@ inline constexpr const char* kCreationDecision = "0 on the unit that is active w
 inline constexpr const char* kCreationReason = "a new texture is bound on the active unit to define it, "
                                                "before any state is saved, and 0 is bound after; "
                                                "the unit's earlier binding is not restored";
+inline constexpr const char* kInitialisationDecision = "0 after initialisation; frames leave them";
+inline constexpr const char* kInitialisationReason =
+    "making the quad binds its own vertex array and buffer to fill them; the host's are not restored";
 inline constexpr const char* kHostBlendReason = "only act in the mask pass, the host's way";
 inline constexpr const char* kDepthReason = "act only through the depth test, which is off for our draws; "
                                             "depth clamp clips nothing of a quad at depth 0";
@@ -184,9 +187,14 @@ inline constexpr FrameStateRow kFrameStateRows[] = {
      2, 0, StatePart::Creation, StateDecision::ZeroWhenTexturesMade, kCreationDecision, kCreationReason},
     {"2D texture of the active unit", StateAccess::TextureBinding2D, GL_TEXTURE_BINDING_2D,
      3, 0, StatePart::Creation, StateDecision::ZeroWhenTexturesMade, kCreationDecision, kCreationReason},
-    {"Vertex array, array buffer (initialisation)", StateAccess::Unread, GL_VERTEX_ARRAY_BINDING, 0, 0,
-     StatePart::Creation, StateDecision::ChangedAtInitialisation, "0 after initialisation; frames leave them",
-     "making the quad binds its own vertex array and buffer to fill them; the host's are not restored"},
+    // Read through the frame's rows of the same state: these say what initialisation leaves there.
+    {"Vertex array (and its element buffer), array buffer", StateAccess::Unread, GL_VERTEX_ARRAY_BINDING, 0, 0,
+     StatePart::Creation, StateDecision::ChangedAtInitialisation, kInitialisationDecision, kInitialisationReason},
+    {"Vertex array (and its element buffer), array buffer", StateAccess::Unread, GL_ELEMENT_ARRAY_BUFFER_BINDING,
+     0, 0, StatePart::Creation, StateDecision::ChangedAtInitialisation, kInitialisationDecision,
+     kInitialisationReason},
+    {"Vertex array (and its element buffer), array buffer", StateAccess::Unread, GL_ARRAY_BUFFER_BINDING, 0, 0,
+     StatePart::Creation, StateDecision::ChangedAtInitialisation, kInitialisationDecision, kInitialisationReason},
     {"Array buffer", StateAccess::Integer, GL_ARRAY_BUFFER_BINDING, 0, 0,
      StatePart::Host, StateDecision::Untouched, "never touched by a frame",
      "the quad's vertex array holds its own buffer; a frame binds no buffer"},

@@ -204,6 +204,26 @@ inline FrameState ExpectedAfterFrame(FrameState before, bool texturesMade = fals
     return before;
 }
 
+// The state after the renderer's GL objects are made (initialisation) from before: the Creation
+// rows' values on the state they name, the active unit's texture among units 0 to 3 included; the
+// rest as before.
+inline FrameState ExpectedAfterInitialisation(FrameState before)
+{
+    const std::vector<FrameStateEntry> entries = FrameStateEntries();
+    const std::string activeUnit = before.Value(GL_ACTIVE_TEXTURE);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const FrameStateRow& row = *entries[i].row;
+        if (row.access == StateAccess::TextureBinding2D &&
+            activeUnit == detail::Integer(static_cast<GLint>(GL_TEXTURE0 + row.index)))
+            before.values[i] = "0"; // a new texture is defined there and 0 bound after
+        for (const FrameStateRow& made : kFrameStateRows)
+            if (made.decision == StateDecision::ChangedAtInitialisation && made.pname == row.pname)
+                before.values[i] = detail::Integer(made.value);
+    }
+    return before;
+}
+
 // Every row a test may set back to GL's default: the draw state, the state left to the host and
 // index 1 of the indexed state. Bindings (framebuffers, program, textures, vertex array, buffers) are
 // the tests' own to undo.
