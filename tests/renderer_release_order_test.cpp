@@ -112,3 +112,22 @@ TEST(RendererReleaseOrder, ARejectedBoundsStageReleasesTheProgramsMadeBeforeIt)
                                                shader, program, shader, shader, program};
     EXPECT_EQ(functions, expected) << Describe(deleted);
 }
+
+// A quad assigned over another deletes what it held as Delete does, buffer before vertex array (a
+// member-wise assignment would take the vertex array first), and takes the other's names.
+TEST(RendererReleaseOrder, AQuadAssignedOverAnotherDeletesItsBufferThenItsVertexArray)
+{
+    ffglex::FFGLScreenQuad held, moved;
+    ASSERT_TRUE(held.Initialise());
+    ASSERT_TRUE(moved.Initialise());
+    const GLuint movedArray = moved.VertexArray(), movedBuffer = moved.VertexBuffer();
+    const DeleteCalls expected = {{"glDeleteBuffers", held.VertexBuffer()},
+                                  {"glDeleteVertexArrays", held.VertexArray()}};
+    ExpectDeleteCalls(RecordDeleteCalls([&] { held = std::move(moved); }), expected);
+    EXPECT_EQ(held.VertexArray(), movedArray);
+    EXPECT_EQ(held.VertexBuffer(), movedBuffer);
+    EXPECT_EQ(moved.VertexArray(), 0u);
+    held.Delete();
+    moved.Delete();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
