@@ -45,8 +45,8 @@ protected:
 
         hostProgram = CreateHostProgram();
         ASSERT_TRUE(hostProgram) << "the host's own program did not link";
-        glGenVertexArrays(1, &hostVertexArray);
-        glGenBuffers(1, &hostBuffer);
+        hostVertexArray = ffglex::GLVertexArray::Create();
+        hostBuffer = ffglex::GLBuffer::Create();
 
         instance = Instantiate(kW, kH);
         SetParameters(*host, instance, {{kFitToContent, GetParam() ? 1.0f : 0.0f}});
@@ -69,8 +69,8 @@ protected:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         hostProgram.Delete();
-        glDeleteVertexArrays(1, &hostVertexArray);
-        glDeleteBuffers(1, &hostBuffer);
+        hostVertexArray.Delete();
+        hostBuffer.Delete();
         PluginFixture::TearDown();
     }
 
@@ -94,8 +94,8 @@ protected:
         glBindTexture(GL_TEXTURE_2D, hostTexture1.Handle());
         glActiveTexture(GL_TEXTURE3);
         glUseProgram(hostProgram.Name());
-        glBindVertexArray(hostVertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
+        glBindVertexArray(hostVertexArray.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer.Name());
     }
 
     // Runs one frame from the host's state and checks the state it leaves.
@@ -144,7 +144,8 @@ protected:
     InputTexture hostTexture0, hostTexture1, inputTexture;
     Picture input;
     ffglex::GLProgram hostProgram;
-    GLuint hostVertexArray = 0, hostBuffer = 0;
+    ffglex::GLVertexArray hostVertexArray;
+    ffglex::GLBuffer hostBuffer;
     void* instance = nullptr;
 };
 } // namespace

@@ -408,12 +408,13 @@ protected:
         reference = RenderTarget::Create(kTargetW, kTargetH);
         readTarget = RenderTarget::Create(8, 8);
         // The host's target has a depth and stencil buffer of its own.
-        glGenRenderbuffers(1, &depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        depthBuffer = ffglex::GLRenderbuffer::Create();
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer.Name());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetW, kTargetH);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthBuffer.Name());
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -430,31 +431,29 @@ protected:
         ASSERT_TRUE(hostProgram) << "the host's own program did not link";
 
         // The host's vertex array holds an element buffer of its own, which must still be there.
-        glGenVertexArrays(1, &hostVertexArray);
-        GLuint buffers[4] = {};
-        glGenBuffers(4, buffers);
-        hostArrayBuffer = buffers[0];
-        hostElementBuffer = buffers[1];
-        hostUniformBuffer = buffers[2];
-        hostUnpackBuffer = buffers[3];
-        glBindBuffer(GL_ARRAY_BUFFER, hostArrayBuffer);
+        hostVertexArray = ffglex::GLVertexArray::Create();
+        hostArrayBuffer = ffglex::GLBuffer::Create();
+        hostElementBuffer = ffglex::GLBuffer::Create();
+        hostUniformBuffer = ffglex::GLBuffer::Create();
+        hostUnpackBuffer = ffglex::GLBuffer::Create();
+        glBindBuffer(GL_ARRAY_BUFFER, hostArrayBuffer.Name());
         glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindVertexArray(hostVertexArray);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hostElementBuffer);
+        glBindVertexArray(hostVertexArray.Name());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hostElementBuffer.Name());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
         glBindVertexArray(0);
-        glBindBuffer(GL_UNIFORM_BUFFER, hostUniformBuffer);
+        glBindBuffer(GL_UNIFORM_BUFFER, hostUniformBuffer.Name());
         glBufferData(GL_UNIFORM_BUFFER, 256, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_UNIFORM_BUFFER, 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer.Name());
         glBufferData(GL_PIXEL_UNPACK_BUFFER, kUnpackBufferBytes, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         // A sampler that makes every single-level texture incomplete, and an empty program pipeline.
-        glGenSamplers(1, &mipmapSampler);
-        glSamplerParameteri(mipmapSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-        glGenProgramPipelines(1, &hostPipeline);
-        glBindProgramPipeline(hostPipeline);
+        mipmapSampler = ffglex::GLSampler::Create();
+        glSamplerParameteri(mipmapSampler.Name(), GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        hostPipeline = ffglex::GLProgramPipeline::Create();
+        glBindProgramPipeline(hostPipeline.Name());
         glBindProgramPipeline(0);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setting up the host's objects";
     }
@@ -463,12 +462,13 @@ protected:
     {
         BackToPlainState();
         hostProgram.Delete();
-        glDeleteVertexArrays(1, &hostVertexArray);
-        const GLuint buffers[4] = {hostArrayBuffer, hostElementBuffer, hostUniformBuffer, hostUnpackBuffer};
-        glDeleteBuffers(4, buffers);
-        glDeleteRenderbuffers(1, &depthBuffer);
-        glDeleteSamplers(1, &mipmapSampler);
-        glDeleteProgramPipelines(1, &hostPipeline);
+        hostVertexArray.Delete();
+        for (ffglex::GLBuffer* buffer :
+             {&hostArrayBuffer, &hostElementBuffer, &hostUniformBuffer, &hostUnpackBuffer})
+            buffer->Delete();
+        depthBuffer.Delete();
+        mipmapSampler.Delete();
+        hostPipeline.Delete();
         PluginFixture::TearDown();
     }
 
@@ -640,10 +640,10 @@ protected:
         }
         glActiveTexture(p.activeUnit);
         glUseProgram(p.program ? hostProgram.Name() : 0);
-        glBindVertexArray(p.vertexArray ? hostVertexArray : 0);
-        glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer : 0);
-        glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer : 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, p.unpackBuffer ? hostUnpackBuffer : 0);
+        glBindVertexArray(p.vertexArray ? hostVertexArray.Name() : 0);
+        glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer.Name() : 0);
+        glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer.Name() : 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, p.unpackBuffer ? hostUnpackBuffer.Name() : 0);
 
         // Index 1 first: the plain calls below set every index, glViewport and glScissor included.
         if (p.indexed)
@@ -673,7 +673,7 @@ protected:
         glPolygonOffset(p.polygonOffset ? 4.0f : 0.0f, p.polygonOffset ? 64.0f : 0.0f);
         (p.depthClamp ? glEnable : glDisable)(GL_DEPTH_CLAMP);
         glDepthRange(p.depthClamp ? 0.9 : 0.0, p.depthClamp ? 0.1 : 1.0);
-        glBindProgramPipeline(p.pipeline ? hostPipeline : 0);
+        glBindProgramPipeline(p.pipeline ? hostPipeline.Name() : 0);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "making the host's state";
         if (p.pendingError != GL_NO_ERROR)
             RaiseError(p.pendingError);
@@ -695,7 +695,7 @@ protected:
                 ((value >> i & 1) != 0 ? glEnable : glDisable)(row.pname + i);
             break;
         case StateAccess::SamplerBinding:
-            glBindSampler(row.index, value != 0 ? mipmapSampler : 0);
+            glBindSampler(row.index, value != 0 ? mipmapSampler.Name() : 0);
             break;
         default:
             ADD_FAILURE() << row.name << ": no unusual value for this kind of row";
@@ -712,8 +712,9 @@ protected:
         const FrameState expected = ExpectedAfterFrame(before, recreated);
         EXPECT_TRUE(after == expected) << after.DescribeDifferences(expected);
         // The host's vertex array still holds its element buffer.
-        glBindVertexArray(hostVertexArray);
-        EXPECT_EQ(GlState::Capture().elementArrayBuffer, hostElementBuffer) << "the host's vertex array";
+        glBindVertexArray(hostVertexArray.Name());
+        EXPECT_EQ(GlState::Capture().elementArrayBuffer, hostElementBuffer.Name())
+            << "the host's vertex array";
         glBindVertexArray(0);
     }
 
@@ -764,12 +765,14 @@ protected:
     }
 
     RenderTarget target, reference, readTarget;
-    GLuint depthBuffer = 0;
+    ffglex::GLRenderbuffer depthBuffer;
     std::array<InputTexture, 4> hostTextures;
     std::vector<HostInput> inputs;
     ffglex::GLProgram hostProgram;
-    GLuint hostVertexArray = 0, hostArrayBuffer = 0, hostElementBuffer = 0, hostUniformBuffer = 0,
-           hostUnpackBuffer = 0, mipmapSampler = 0, hostPipeline = 0;
+    ffglex::GLVertexArray hostVertexArray;
+    ffglex::GLBuffer hostArrayBuffer, hostElementBuffer, hostUniformBuffer, hostUnpackBuffer;
+    ffglex::GLSampler mipmapSampler;
+    ffglex::GLProgramPipeline hostPipeline;
 };
 
 } // namespace
@@ -813,12 +816,12 @@ TEST_F(HostileState, InstantiatingWithAPixelUnpackBufferBound)
     const HostInput& input = inputs[0]; // a block with transparent margins
     const Box viewport{0, 0, static_cast<int32_t>(kTargetW), static_cast<int32_t>(kTargetH)};
     void* clean = Instantiate(kTargetW, kTargetH);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer.Name());
     void* instance = Instantiate(kTargetW, kTargetH);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "instantiating";
     GLint bound = 0;
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), hostUnpackBuffer) << "the host's pixel-unpack buffer";
+    EXPECT_EQ(static_cast<GLuint>(bound), hostUnpackBuffer.Name()) << "the host's pixel-unpack buffer";
     SetBoth(instance, clean, {{kFitToContent, 1.0f}, {kFeather, 0.4f}});
     const Picture expected = CleanFrame(clean, input.texture.Struct(), viewport);
     const Picture actual = CleanFrame(instance, input.texture.Struct(), viewport);
