@@ -66,13 +66,23 @@ async function loadImage(url) {
   return image;
 }
 
+// Resolves once the first frame can be drawn. Chromium gives WebGL no frame of a paused video that
+// has never played until a frame is presented, and a seek presents one: without it a clip opened
+// while paused would show the previous picture.
 function loadVideo(url) {
   return new Promise((resolve, reject) => {
     const video = document.createElement('video');
     video.muted = true;
     video.loop = true;
     video.playsInline = true;
-    video.addEventListener('loadeddata', () => resolve(video), { once: true });
+    video.addEventListener(
+      'loadeddata',
+      () => {
+        video.addEventListener('seeked', () => resolve(video), { once: true });
+        video.currentTime = 0;
+      },
+      { once: true },
+    );
     video.addEventListener('error', () => reject(video.error), { once: true });
     video.src = url;
   });

@@ -9,7 +9,7 @@ export function opaquePicture(width, height) {
       const i = (y * width + x) * 4;
       const gridLine = x % 16 === 0 || y % 16 === 0;
       const marker = x + y < Math.min(width, height) / 4;
-      data[i] = marker ? 255 : gridLine ? 20 : Math.round(255 * x / width);
+      data[i] = marker ? 255 : gridLine ? 20 : Math.round((255 * x) / width);
       data[i + 1] = marker ? 255 : gridLine ? 20 : Math.round(255 * (1 - y / height));
       data[i + 2] = marker ? 255 : gridLine ? 30 : Math.round(128 + 100 * Math.sin(x * 0.2) * Math.cos(y * 0.15));
       data[i + 3] = 255;
@@ -30,7 +30,7 @@ export function borderedPicture(width, height) {
     for (let x = 0; x < width; x += 1) {
       const i = (y * width + x) * 4;
       const inside = x >= left && x <= right && y >= top && y <= bottom;
-      picture.data[i + 3] = inside ? Math.round(255 - 215 * (x - left) / (right - left)) : 0;
+      picture.data[i + 3] = inside ? Math.round(255 - (215 * (x - left)) / (right - left)) : 0;
       if (!inside) picture.data[i] = picture.data[i + 1] = picture.data[i + 2] = 0;
     }
   }
