@@ -27,7 +27,8 @@ if ((${#missing[@]})); then
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The ISF filter's tests run the filter in Chromium through puppeteer-core and a renderer from npm,
+# The web side (web/) runs the filter in Chromium through puppeteer-core and a renderer from npm, and
+# checks its JavaScript with prettier,
 # pinned by web/package-lock.json. Node.js comes with the machine; Debian's is the fallback.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     export DEBIAN_FRONTEND=noninteractive

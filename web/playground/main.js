@@ -57,6 +57,7 @@ const state = {
   msPerPixel: 0,
   phase: 0,
   loads: 0, // counts files opened, so that only the latest one becomes the input
+  framesDrawn: 0, // for benchmarks: frames drawn for the screen so far
 };
 
 async function start() {
@@ -182,6 +183,7 @@ function frame(now) {
     page.frameTime.textContent = `${ms.toFixed(ms < 10 ? 1 : 0)} ms per frame at ${size.width} × ${size.height}`;
     state.phase = state.host.readTarget(phaseTarget)[0];
     state.drawRequested = false;
+    state.framesDrawn += 1;
     showCommand();
     showGlowColour();
     showReady();
@@ -192,6 +194,7 @@ function frame(now) {
 // The first picture from the filter replaces the loading state.
 function showReady() {
   if (page.placeholder.hidden) return;
+  performance.mark('lumivale-first-filter-frame');
   page.placeholder.hidden = true;
   page.progress.hidden = true;
   page.canvas.hidden = false;
@@ -372,8 +375,11 @@ window.lumivalePlayground = {
     const picture = readFullPicture();
     return { ...picture, data: Array.from(picture.data) };
   },
-  // The size of the last frame drawn for the screen.
+  // The size of the last frame drawn for the screen, and how many have been drawn.
   shownSize: () => ({ width: page.canvas.width, height: page.canvas.height }),
+  framesDrawn: () => state.framesDrawn,
+  // The wobble's phase now.
+  phase: () => state.phase,
   // Resolves once the next frame has been drawn.
   nextFrame: () =>
     new Promise((resolve) => {

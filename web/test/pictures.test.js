@@ -14,9 +14,9 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
-import { inputsByLabel, readFilterHeader, toInputValue } from '../playground/filter-inputs.js';
+import { entriesByName, toInputValue } from '../playground/panel-description.js';
 import { pluginTools, sharedBrowser } from '../support/fixture.js';
-import { filterPath } from '../support/site.js';
+import { panelPath } from '../support/site.js';
 import { openFilterPage } from './filter-page.js';
 import { renderWithPlugin } from './lumivale-render.js';
 import { comparePictures, premultiply, tolerance, writePng } from './pixels.js';
@@ -337,7 +337,7 @@ function inputValues(inputs, settings) {
   for (const [label, value] of Object.entries(settings)) {
     const input = inputs.get(label);
     if (!input) throw new Error(`the filter has no input labelled "${label}"`);
-    values[input.NAME] = toInputValue(input, value);
+    values[input.input] = toInputValue(input, value);
   }
   return values;
 }
@@ -364,7 +364,7 @@ async function renderWithFilter(filterPage, inputs, testCase) {
       testCase.resizing && index < all.length - 1 ? testCase.resizing[index % testCase.resizing.length] : renderSize,
   }));
   frames[0].values = {
-    [alphaMode.NAME]: toInputValue(alphaMode, alphaLabels[alpha]),
+    [alphaMode.input]: toInputValue(alphaMode, alphaLabels[alpha]),
     ...inputValues(inputs, { ...testCase.settings, ...testCase.isf }),
   };
   for (const later of testCase.later ?? []) {
@@ -399,7 +399,8 @@ const reference = 'llvmpipe';
 const keep = process.env.LUMIVALE_KEEP_PICTURES;
 const directory = keep ?? mkdtempSync(join(tmpdir(), 'lumivale-isf-pictures-'));
 mkdirSync(directory, { recursive: true });
-const inputs = inputsByLabel(readFilterHeader(readFileSync(filterPath, 'utf8')));
+// The filter's inputs by the host's names, from the generated panel description.
+const inputs = entriesByName(JSON.parse(readFileSync(panelPath, 'utf8')));
 const filterPages = new Map(); // GL implementation and kind of host -> Promise of its filter page
 let failures = 0;
 
