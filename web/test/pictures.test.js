@@ -20,7 +20,7 @@ import { panelPath } from '../support/site.js';
 import { openFilterPage } from './filter-page.js';
 import { renderWithPlugin } from './lumivale-render.js';
 import { comparePictures, premultiply, tolerance, writePng } from './pixels.js';
-import { borderedPicture, opaquePicture } from './test-pictures.js';
+import { borderedPicture, opaquePicture, photoLikePicture } from './test-pictures.js';
 
 const filterUrlPath = 'isf/TarvolkLumivale.fs';
 
@@ -44,6 +44,12 @@ const wobble = { 'Noise Amount': 0.6, 'Noise Size': 0.3 };
 //   tan within 2e-7), which GLSL ES allows. A -60 degree skew (a shear of 1.73) magnifies the turn to
 //   about 0.02 px on the slanted edges.
 const swiftShaderTrigonometry = { swiftshader: { maxDifference: 5, pixelsOver: 113 } };
+//   The error grows with the distance from the outline's centre: on a 1024 x 683 picture the
+//   rotated outline's far edges, 400-500 px out, move by up to 0.1 px (1.9e-4 x 500), and where the
+//   glow's alpha climbs steeply across them that is up to 3/255 in a thin band (0.30 % of the
+//   pixels). The same settings without the rotation, and the glow alone, agree exactly; on llvmpipe
+//   all three are within the tolerance.
+const swiftShaderTrigonometryFarOut = { swiftshader: { maxDifference: 3, pixelsOver: 2076 } };
 // - The wobble noise on llvmpipe. Here it is llvmpipe that strays from single precision: the
 //   plug-in's wobble evaluated in exact single precision (each operation rounded to a float) agreed
 //   with the filter on SwiftShader at every pixel (max 1/255) and differed from lumivale's picture
@@ -84,6 +90,19 @@ const cases = [
     name: 'skew and rotation',
     settings: { Skew: -60, Rotation: 10, 'Corner Radius': 0.4 },
     exception: swiftShaderTrigonometry,
+  },
+  // A photograph's size: the glow alone, and with the outline moved and turned.
+  { name: 'photo-like 1024 x 683: glow', picture: 'photo', settings: { 'Glow Size': 0.2 } },
+  {
+    name: 'photo-like 1024 x 683: feather, offset, glow',
+    picture: 'photo',
+    settings: { Feather: 0.25, 'Offset X': 20, 'Glow Size': 0.2 },
+  },
+  {
+    name: 'photo-like 1024 x 683: feather, offset, rotation, glow',
+    picture: 'photo',
+    settings: { Feather: 0.25, 'Offset X': 20, Rotation: -10, 'Glow Size': 0.2 },
+    exception: swiftShaderTrigonometryFarOut,
   },
   // The ellipse
   { name: 'radial', settings: { Shape: 'Radial' } },
@@ -345,6 +364,7 @@ function inputValues(inputs, settings) {
 function makePicture(kind) {
   if (kind === 'bordered') return borderedPicture(160, 90);
   if (kind === 'odd') return opaquePicture(97, 61);
+  if (kind === 'photo') return photoLikePicture(1024, 683);
   return opaquePicture(160, 90);
 }
 

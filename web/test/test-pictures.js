@@ -38,3 +38,26 @@ export function borderedPicture(width, height) {
   picture.data.set([200, 200, 200, 4], speck);
   return picture;
 }
+
+// Opaque and photo-like: smooth fields of colour with fine grain, no grid, the way a photograph
+// varies, at any size.
+export function photoLikePicture(width, height) {
+  const data = new Uint8Array(width * height * 4);
+  const grain = (x, y) => {
+    const h = Math.imul(x * 374761393 + y * 668265263, 1274126177) >>> 0;
+    return ((h >>> 8) & 31) - 16;
+  };
+  for (let y = 0; y < height; y += 1) {
+    for (let x = 0; x < width; x += 1) {
+      const i = (y * width + x) * 4;
+      const u = x / width;
+      const v = y / height;
+      const field = (a, b, c) => 128 + 90 * Math.sin(a * u * 6.3 + b * v * 4.1 + c);
+      data[i] = Math.max(0, Math.min(255, Math.round(field(1.3, 0.7, 0.2) + grain(x, y))));
+      data[i + 1] = Math.max(0, Math.min(255, Math.round(field(0.6, 1.9, 1.7) + grain(y, x))));
+      data[i + 2] = Math.max(0, Math.min(255, Math.round(field(2.1, 1.1, 3.9) + grain(x + 7, y + 3))));
+      data[i + 3] = 255;
+    }
+  }
+  return { width, height, data };
+}
