@@ -32,7 +32,12 @@ const median = (values) => {
 async function startTimes() {
   await window.lumivalePlayground.ready;
   await window.lumivalePlayground.nextFrame();
-  const paint = performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+  const paint = await new Promise((resolve) => {
+    new PerformanceObserver((list) => resolve(list.getEntries()[0]?.startTime)).observe({
+      type: 'paint',
+      buffered: true,
+    });
+  });
   const largest = await new Promise((resolve) => {
     new PerformanceObserver((list) => resolve(list.getEntries().at(-1)?.startTime)).observe({
       type: 'largest-contentful-paint',
@@ -198,7 +203,8 @@ try {
 }
 
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-const ms = (values) => `${median(values).toFixed(0)} ms`;
+const measured = (values) => values.filter((value) => Number.isFinite(value));
+const ms = (values) => (measured(values).length ? `${median(measured(values)).toFixed(0)} ms` : 'not measured');
 console.log(
   `The playground on WebGL on ${renderer}; viewport ${viewport.width} x ${viewport.height}; medians of ${rounds} fresh profiles; load average ${load}\n`,
 );
@@ -209,7 +215,10 @@ console.log(`| navigation to the first picture (the test card, largest paint) | 
 console.log(`| navigation to the filter's first frame | ${ms(results.filter)} | |`);
 console.log(`| 4032 x 3024: slider moved to the frame that shows it | ${ms(results.moving)} | 0.3 s |`);
 console.log(`| 4032 x 3024: slider let go to the refined frame | ${ms(results.settled)} | |`);
-console.log(`| 640 x 360 test card: pictures per second while dragging | ${median(results.drag).toFixed(1)} | 15 |`);
+console.log(
+  `| 640 x 360 test card: pictures per second while dragging | ${median(measured(results.drag)).toFixed(1)} | 15 |`,
+);
 console.log(`| wobble seconds per wall second while playing | ${median(results.wobble).toFixed(2)} | 1.00 |`);
 console.log('');
 for (const note of notes) console.log(`- ${note}`);
+console.log(`- every round: ${JSON.stringify(results)}`);
