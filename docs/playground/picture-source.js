@@ -69,8 +69,13 @@ async function loadImage(url) {
 // Resolves once the first frame can be drawn. Chromium gives WebGL no frame of a paused video that
 // has never played until a frame is presented, and a seek presents one: without it a clip opened
 // while paused would show the previous picture.
+// A clip whose first frame never arrives (cut short, or a format that only half plays) is refused
+// after this long.
+const videoTimeoutMs = 20_000;
+
 function loadVideo(url) {
   return new Promise((resolve, reject) => {
+    setTimeout(() => reject(new Error('no frame')), videoTimeoutMs);
     const video = document.createElement('video');
     video.muted = true;
     video.loop = true;

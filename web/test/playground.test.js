@@ -216,19 +216,40 @@ test("the picture equals the copied command's (test card, wobble moved)", () =>
 
 // A file that is not a picture or video, or a picture that cannot be read: a message naming it, and
 // nothing else changes.
+// A picture wider than any GL here takes: 40000 x 2, small as a file.
+const tooWide = () => {
+  const path = join(directory, 'wide.png');
+  writePng(path, opaquePicture(40000, 2));
+  return readFileSync(path);
+};
+// A clip cut short: its header and not one whole frame.
+const cutClip = async () => (await page.evaluate(recordClip)).slice(0, 300);
+
+// bytes: the file's bytes, or a function that makes them.
 for (const [name, type, bytes, says] of [
   ['notes.txt', 'text/plain', Buffer.from('not a picture'), /is not a picture or a video/],
   ['broken.png', 'image/png', Buffer.from('not a PNG either'), /could not be read as a picture/],
+  ['wide.png', 'image/png', tooWide, /is 40000 × 2 pixels; this browser draws pictures up to \d+ pixels on a side/],
+  ['empty.webm', 'video/webm', Buffer.alloc(0), /could not be played as a video/],
+  ['cut.webm', 'video/webm', cutClip, /could not be played as a video/],
 ]) {
   test(`a dropped ${name}: a message naming it, and nothing else changes`, async () => {
+    const fileBytes = typeof bytes === 'function' ? await bytes() : bytes;
     const panelBefore = await panelState(page);
     const pictureBefore = await pagePicture(page);
     const commandBefore = await pageText(page, '#command');
     await page.evaluate(() => {
       document.getElementById('message').hidden = true;
     });
-    await dropFile(page, name, type, bytes);
-    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 10_000 });
+    await dropFile(page, name, type, fileBytes);
+    // The message says "Loading" first, then why the file cannot be shown.
+    await page.waitForFunction(
+      () => {
+        const message = document.getElementById('message');
+        return !message.hidden && !message.textContent.startsWith('Loading');
+      },
+      { timeout: 30_000 },
+    );
     const message = await pageText(page, '#message');
     assert.ok(message.includes(name) && says.test(message), message);
     assert.deepEqual(await panelState(page), panelBefore);
