@@ -67,6 +67,10 @@ async function start() {
     loadTestCard(import.meta.url),
   ]);
   state.description = description;
+  // Compiling the filter holds the page's thread for seconds on a CPU GL: the loading state and the
+  // card are painted first.
+  await page.placeholder.decode().catch(() => {});
+  await painted();
   state.host = new IsfHost(createContext(page.canvas));
   state.host.load(filterSource);
 
@@ -355,6 +359,11 @@ function wireControls() {
     const file = event.dataTransfer?.files[0];
     if (file) openFile(file);
   });
+}
+
+// Resolves after the browser has painted the page as it is now.
+function painted() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
 async function fetchText(url) {
