@@ -8,7 +8,7 @@
 //     node --test web/test/playground.test.js
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -375,6 +375,26 @@ test('a large picture is drawn at its shown size, and at full size when read', (
     assert.equal(full.height, 1200);
     assert.match(await pageText(page, '#command'), /--size 1600x1200/);
   }));
+
+// "Download PNG" saves the full-size picture the page shows, straight alpha as PNG holds it.
+test('Download PNG saves the picture at its full size', async () => {
+  const downloads = mkdtempSync(join(directory, 'downloads-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await setControl(page, 'Feather', 0.3);
+  const shown = await pagePicture(page);
+  await page.click('#download');
+  const saved = join(downloads, 'large-lumivale.png');
+  for (let waited = 0; waited < 30_000 && !existsSync(saved); waited += 200) {
+    await new Promise((done) => setTimeout(done, 200));
+  }
+  await session.detach();
+  const picture = premultiply(readPng(saved));
+  assert.equal(picture.width, 1600);
+  assert.equal(picture.height, 1200);
+  assert.equal(comparePictures(picture, shown).maxDifference, 0);
+  await page.click('.row[data-parameter="Feather"] .reset');
+});
 
 // Typed values: outside the range bounded, with a note saying so; text kept out, with a note.
 for (const [label, typed, shows, note] of [
