@@ -8,13 +8,11 @@ import { buildPanel } from './param-panel.js';
 import { loadFile, loadTestCard, NotAPictureError } from './picture-source.js';
 import { movingSize, shownSize } from './picture-size.js';
 import { renderCommand } from './render-command.js';
+import { drawAtRealSpeed } from './wobble-clock.js';
 
 const filterUrl = new URL('../isf/TarvolkLumivale.fs', import.meta.url);
 const descriptionUrl = new URL('../isf/TarvolkLumivale.params.json', import.meta.url);
 const phaseTarget = 'frameState'; // the filter's 1 x 1 float state, phase in red
-// The filter steps the wobble by at most this much per frame, as the plug-in does: a host's frame
-// time cap. A slow preview is no paused host, so the page moves the wobble by the whole time.
-const maxTimeStep = 0.1;
 // While a slider moves, a frame should take about this long (15 pictures a second and room for the
 // page); it is drawn coarser if need be, and at the shown size once the slider rests.
 const movingBudgetMs = 45;
@@ -143,20 +141,10 @@ function requestDraw() {
   state.drawRequested = true;
 }
 
-// One frame of the filter at `size`, `elapsed` seconds after the last one. The filter steps the
-// wobble by at most 0.1 s; a longer gap moves it by the speed scaled to the gap, in one frame:
-// "Animate" acts through the phase alone, so the picture is the one the whole gap makes.
+// One frame of the filter at `size`, `elapsed` seconds after the last one, the wobble in real time.
 function drawFilter(size, elapsed) {
-  const host = state.host;
-  if (elapsed <= maxTimeStep) {
-    host.draw({ ...size, timeDelta: elapsed });
-    return;
-  }
-  const animate = state.description.parameters.find((entry) => entry.name === 'Animate').input;
-  const speed = state.panel.values()[animate];
-  host.setValue(animate, (speed * elapsed) / maxTimeStep);
-  host.draw({ ...size, timeDelta: maxTimeStep });
-  host.setValue(animate, speed);
+  const speedInput = state.description.parameters.find((entry) => entry.name === 'Animate').input;
+  drawAtRealSpeed(state.host, { size, elapsed, speedInput, speed: state.panel.values()[speedInput] });
 }
 
 // The CSS pixels the picture may take: the frame's width, and 70 % of the window's height.

@@ -40,6 +40,8 @@ export async function loadFile(file) {
         'this browser plays (MP4 or WebM). Nothing was changed.',
     );
   }
+  // The browser reports an empty file as a failed load on its console: it is refused before that.
+  if (file.size === 0) throw new NotAPictureError(`“${file.name}” is empty (0 bytes). Nothing was changed.`);
   const url = URL.createObjectURL(file);
   try {
     const element = await medium.load(url);

@@ -230,7 +230,7 @@ for (const [name, type, bytes, says] of [
   ['notes.txt', 'text/plain', Buffer.from('not a picture'), /is not a picture or a video/],
   ['broken.png', 'image/png', Buffer.from('not a PNG either'), /could not be read as a picture/],
   ['wide.png', 'image/png', tooWide, /is 40000 × 2 pixels; this browser draws pictures up to \d+ pixels on a side/],
-  ['empty.webm', 'video/webm', Buffer.alloc(0), /could not be played as a video/],
+  ['empty.webm', 'video/webm', Buffer.alloc(0), /is empty \(0 bytes\)/],
   ['cut.webm', 'video/webm', cutClip, /could not be played as a video/],
 ]) {
   test(`a dropped ${name}: a message naming it, and nothing else changes`, async () => {
