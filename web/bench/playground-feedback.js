@@ -157,13 +157,17 @@ const notes = new Set();
 let renderer = '';
 try {
   for (let round = 0; round < rounds; round += 1) {
-    // A fresh profile every round: nothing cached.
+    // A fresh profile every round: nothing of the site cached.
     const chromium = await launchChromium({ gl });
     try {
       const page = await chromium.browser.newPage();
       await page.setViewport(viewport);
       const errors = [];
       page.on('pageerror', (error) => errors.push(String(error)));
+      // The browser already running, as a user's is (its GPU process up, a page painted), with
+      // nothing of the site in its cache.
+      await page.goto('data:text/html,<p>a page before the playground</p>', { waitUntil: 'load' });
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
       await page.goto(url, { waitUntil: 'load' });
       const start = await page.evaluate(startTimes);
       results.paint.push(start.paint);
