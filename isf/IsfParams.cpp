@@ -112,6 +112,17 @@ std::string OptionLabelsJson(const ParamDescriptor& param)
     return out + "]";
 }
 
+// The filter's "Alpha" input: how the host's textures hold alpha (see the README).
+constexpr const char* kAlphaModeLabels[] = {"Straight", "Premultiplied", "Straight, host blends"};
+
+template <size_t N> std::string LabelsJson(const char* const (&labels)[N])
+{
+    std::string out = "[";
+    for (size_t j = 0; j < N; ++j)
+        out += std::string(j ? ", " : "") + JsonString(labels[j]);
+    return out + "]";
+}
+
 std::string OptionValuesJson(const ParamDescriptor& param)
 {
     std::string out = "[";
@@ -185,6 +196,51 @@ std::string FloatLiteral(float value)
     return out;
 }
 
+namespace
+{
+// The label the panel shows. The glow colour's four parts are named as parts of that colour, so
+// that nobody reads "Saturation" or "Opacity" as an adjustment of the picture.
+std::string PanelLabel(const ParamDescriptor& p)
+{
+    const std::string name = p.name;
+    const std::string colour = name.substr(0, name.find('_'));
+    switch (p.kind)
+    {
+    case ParamKind::Hue:
+        return colour + ": hue";
+    case ParamKind::Saturation:
+        return colour + ": saturation";
+    case ParamKind::Brightness:
+        return colour + ": brightness";
+    case ParamKind::Alpha:
+        return colour + ": opacity";
+    default:
+        return name;
+    }
+}
+
+// One parameter as the playground's panel shows it: the ISF input it drives, the host's name (which
+// the tool's --set takes), the label shown, the kind, the default, the range of a slider or the
+// labels of an option list, the shape it is shown for and its heading.
+std::string PanelEntryJson(const ParamDescriptor& p, const char* heading)
+{
+    std::ostringstream o;
+    o << "{\"input\": " << JsonString(InputName(p.name).c_str()) << ", \"name\": " << JsonString(p.name)
+      << ", \"label\": " << JsonString(PanelLabel(p).c_str()) << ", \"kind\": \"" << KindName(p.kind) << "\"";
+    if (p.kind == ParamKind::Switch)
+        o << ", \"default\": " << (p.defaultValue >= 0.5f ? "true" : "false");
+    else
+        o << ", \"default\": " << JsonNumber(p.defaultValue);
+    if (p.kind == ParamKind::Options)
+        o << ", \"options\": " << OptionLabelsJson(p);
+    else if (p.kind != ParamKind::Switch)
+        o << ", \"min\": " << JsonNumber(p.minValue) << ", \"max\": " << JsonNumber(p.maxValue);
+    o << ", \"shownFor\": \"" << ShownForName(p.shownFor) << "\", \"heading\": " << JsonString(heading)
+      << "}";
+    return o.str();
+}
+} // namespace
+
 std::string IsfInputsJson(const char* indent)
 {
     const std::string in = indent;
@@ -204,7 +260,7 @@ std::string IsfInputsJson(const char* indent)
       << in << "        \"LABEL\": \"Alpha\",\n"
       << in << "        \"TYPE\": \"long\",\n"
       << in << "        \"VALUES\": [0, 1, 2],\n"
-      << in << "        \"LABELS\": [\"Straight\", \"Premultiplied\", \"Straight, host blends\"],\n"
+      << in << "        \"LABELS\": " << LabelsJson(kAlphaModeLabels) << ",\n"
       << in << "        \"DEFAULT\": 0\n"
       << in << "    }\n"
       << in << "]";
@@ -281,20 +337,14 @@ std::string ParamsJson()
     o << "{\n  \"parameters\": [";
     const char* heading = "";
     bool first = true;
-    for (uint32_t i = 0; i < kParamCount; ++i)
+    for (const ParamDescriptor& p : kParamTable)
     {
-        const ParamDescriptor& p = kParamTable[i];
         if (IsHeading(p))
         {
             heading = p.options[0];
             continue;
         }
-        o << (first ? "\n" : ",\n") << "    {\"index\": " << i << ", \"name\": " << JsonString(p.name)
-          << ", \"input\": " << JsonString(InputName(p.name).c_str()) << ", \"kind\": \"" << KindName(p.kind)
-          << "\", \"default\": " << JsonNumber(p.defaultValue) << ", \"min\": " << JsonNumber(p.minValue)
-          << ", \"max\": " << JsonNumber(p.maxValue) << ", \"options\": " << OptionLabelsJson(p)
-          << ", \"shownFor\": \"" << ShownForName(p.shownFor) << "\", \"heading\": " << JsonString(heading)
-          << "}";
+        o << (first ? "\n" : ",\n") << "    " << PanelEntryJson(p, heading);
         first = false;
     }
     o << "\n  ],\n  \"headings\": [";
@@ -307,7 +357,11 @@ std::string ParamsJson()
           << ShownForName(p.shownFor) << "\"}";
         first = false;
     }
-    o << "]\n}\n";
+    // The filter's own input, not a parameter of the plug-in: a copied command never names it.
+    o << "],\n  \"filterInputs\": [\n    {\"input\": \"alphaMode\", \"name\": \"Alpha\", \"label\": "
+         "\"Alpha\", "
+         "\"kind\": \"options\", \"default\": 0, \"options\": "
+      << LabelsJson(kAlphaModeLabels) << "}\n  ]\n}\n";
     return o.str();
 }
 } // namespace lumivale::isf

@@ -27,14 +27,15 @@ if ((${#missing[@]})); then
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The ISF filter's tests run the filter in Chromium through puppeteer-core and a renderer from npm,
-# pinned by tests/isf/package-lock.json. Node.js comes with the machine; Debian's is the fallback.
+# The web side (web/) runs the filter in Chromium through puppeteer-core and a renderer from npm, and
+# checks its JavaScript with prettier,
+# pinned by web/package-lock.json. Node.js comes with the machine; Debian's is the fallback.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get -o DPkg::Lock::Timeout=600 update -qq
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends nodejs npm
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-if ! (cd "$root/tests/isf" && npm ls --omit=dev >/dev/null 2>&1); then
-    (cd "$root/tests/isf" && npm ci --no-audit --no-fund)
+if ! (cd "$root/web" && npm ls >/dev/null 2>&1); then
+    (cd "$root/web" && npm ci --no-audit --no-fund)
 fi

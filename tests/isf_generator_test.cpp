@@ -120,6 +120,43 @@ TEST(IsfParams, InputsAreTheTableWithoutHeadings)
               std::string::npos);
 }
 
+// The playground's panel description: every parameter once with its ISF input, the glow colour's
+// parts labelled as parts of it, a range on sliders only, labels on option lists only, and the
+// filter's own "Alpha" apart from the parameters.
+TEST(IsfParams, PanelDescriptionCarriesWhatThePanelShows)
+{
+    const std::string panel = isf::ParamsJson();
+    for (const ParamDescriptor& p : kParamTable)
+    {
+        if (isf::IsHeading(p))
+            continue;
+        const std::string entry =
+            "{\"input\": \"" + isf::InputName(p.name) + "\", \"name\": \"" + p.name + "\"";
+        const size_t at = panel.find(entry);
+        EXPECT_NE(at, std::string::npos) << p.name;
+        EXPECT_EQ(panel.find(entry, at + 1), std::string::npos) << p.name << " twice";
+    }
+    EXPECT_NE(panel.find("\"name\": \"Glow Color_Sat\", \"label\": \"Glow Color: saturation\", \"kind\": "
+                         "\"saturation\""),
+              std::string::npos);
+    EXPECT_NE(panel.find("\"name\": \"Glow Color_Alpha\", \"label\": \"Glow Color: opacity\""),
+              std::string::npos);
+    EXPECT_NE(panel.find("\"name\": \"Curve\", \"label\": \"Curve\", \"kind\": \"options\", \"default\": 1, "
+                         "\"options\": [\"Linear\", \"Smoothstep\", \"Ease Out\"], \"shownFor\""),
+              std::string::npos);
+    EXPECT_NE(
+        panel.find("\"name\": \"Aspect\", \"label\": \"Aspect\", \"kind\": \"ranged\", \"default\": 100, "
+                   "\"min\": 0, \"max\": 200, \"shownFor\": \"Radial\", \"heading\": \"Radial\"}"),
+        std::string::npos);
+    EXPECT_NE(
+        panel.find("\"name\": \"Invert\", \"label\": \"Invert\", \"kind\": \"switch\", \"default\": false, "
+                   "\"shownFor\""),
+        std::string::npos);
+    EXPECT_NE(panel.find("\"filterInputs\": [\n    {\"input\": \"alphaMode\", \"name\": \"Alpha\""),
+              std::string::npos);
+    EXPECT_EQ(panel.find("\"index\""), std::string::npos);
+}
+
 TEST(IsfParams, FloatLiteralsReadBackExactly)
 {
     for (float value : {0.0f, 0.3f, -100.0f, 200.0f, 1.0f / 3.0f, 1e-30f, 3.1415927f, 16777215.0f})

@@ -21,10 +21,10 @@
 // - $WIDTH and $HEIGHT are the picture's size in pixels (the renderer takes a canvas's CSS size);
 // - the picture is drawn into a texture of its own, so it can be read back and shown as it is.
 //
-// tests/isf/renderer-faults.test.js shows each fault on the unchanged renderer and its correction.
+// web/test/renderer-faults.test.js shows each fault on the unchanged renderer and its correction.
 const { Renderer, Parser } = await loadRenderer(new URL('./vendor/interactive-shader-format.js', import.meta.url));
 
-// The renderer is vendored as a classic script (see tests/isf/vendor-renderer.js for why).
+// The renderer is vendored as a classic script (see web/scripts/vendor-renderer.js for why).
 function loadRenderer(url) {
   if (globalThis.InteractiveShaderFormat) return Promise.resolve(globalThis.InteractiveShaderFormat);
   return new Promise((resolve, reject) => {
@@ -169,8 +169,12 @@ export class IsfHost {
     renderer.setValue('TIMEDELTA', delta);
     renderer.setValue('FRAMEINDEX', this.frameIndex);
     const now = new Date();
-    renderer.setValue('DATE', [now.getFullYear(), now.getMonth() + 1, now.getDate(),
-      now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds()]);
+    renderer.setValue('DATE', [
+      now.getFullYear(),
+      now.getMonth() + 1,
+      now.getDate(),
+      now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds(),
+    ]);
     this.frameIndex += 1;
 
     // Every target takes this frame's size before any pass runs, so IMG_SIZE is right in all of them,
@@ -179,7 +183,10 @@ export class IsfHost {
     const destination = { width, height };
     for (const pass of passes) {
       if (pass.target) {
-        pass.buffer.setSize(renderer.evaluateSize(destination, pass.width), renderer.evaluateSize(destination, pass.height));
+        pass.buffer.setSize(
+          renderer.evaluateSize(destination, pass.width),
+          renderer.evaluateSize(destination, pass.height),
+        );
       }
     }
     // One unit per texture for the whole frame: images first, then the named pass targets.
@@ -238,6 +245,15 @@ export class IsfHost {
   readPixels() {
     const { width, height, framebuffer } = this.output;
     return readRows(this.gl, framebuffer, width, height, this.gl.UNSIGNED_BYTE);
+  }
+
+  // Waits until the GL has drawn the last frame, by reading one of its pixels: the time a frame
+  // takes, measured around draw() and this, is the time it costs.
+  finish() {
+    const gl = this.gl;
+    gl.bindFramebuffer(gl.FRAMEBUFFER, this.output.framebuffer);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   }
 
   // A pass target's contents after the last frame: Float32Array for FLOAT targets (values as
@@ -377,14 +393,24 @@ function createPresenter(gl) {
     return shader;
   };
   const program = gl.createProgram();
-  gl.attachShader(program, compile(gl.VERTEX_SHADER, `#version 300 es
+  gl.attachShader(
+    program,
+    compile(
+      gl.VERTEX_SHADER,
+      `#version 300 es
     out vec2 uv;
     void main() {
       vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
       uv = corner;
       gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-    }`));
-  gl.attachShader(program, compile(gl.FRAGMENT_SHADER, `#version 300 es
+    }`,
+    ),
+  );
+  gl.attachShader(
+    program,
+    compile(
+      gl.FRAGMENT_SHADER,
+      `#version 300 es
     precision highp float;
     uniform sampler2D picture;
     uniform bool straight;
@@ -393,7 +419,9 @@ function createPresenter(gl) {
     void main() {
       vec4 c = texture(picture, uv);
       colour = straight ? vec4(c.rgb * c.a, c.a) : c;
-    }`));
+    }`,
+    ),
+  );
   gl.linkProgram(program);
   if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
   return {

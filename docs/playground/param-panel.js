@@ -1,10 +1,12 @@
 // The parameter panel: one row per parameter, grouped under the plug-in's headings and hidden by
-// shape as a host hides them. Built from the table the generator writes beside the filter
-// (TarvolkLumivale.params.json: order, heading, shape visibility, kind) and the filter's own inputs
-// (type, range, default, option labels), so it shows exactly what the filter takes.
+// shape as a host hides them, and the filter's own inputs under "Host". Built from the generated
+// panel description alone, so it shows exactly what the filter takes.
+import { toHostValue } from './panel-description.js';
 
-// parameters: the table's entries; inputs: Map LABEL -> ISF input; onChange(inputName, value).
-export function buildPanel(container, { parameters, headings, inputs, extraInputs = [], onChange }) {
+// description: the panel description; notes: { name: hint } shown under a filter input;
+// onChange(inputName, value, { settled }): settled is false while a slider is being dragged.
+export function buildPanel(container, { description, notes = {}, onChange }) {
+  container.replaceChildren();
   const rows = [];
   const sections = new Map();
 
@@ -23,33 +25,32 @@ export function buildPanel(container, { parameters, headings, inputs, extraInput
   };
 
   section('', 'any');
-  for (const heading of headings) section(heading.label, heading.shownFor);
-  for (const parameter of parameters) {
-    const input = inputs.get(parameter.name);
-    if (!input) throw new Error(`the filter has no input for "${parameter.name}"`);
-    const row = createRow(parameter.name, input, parameter.kind, onChange);
-    row.shownFor = parameter.shownFor;
-    sections.get(parameter.heading).element.append(row.element);
+  for (const heading of description.headings) section(heading.label, heading.shownFor);
+  for (const entry of description.parameters) {
+    const row = createRow(entry, onChange);
+    sections.get(entry.heading).element.append(row.element);
     rows.push(row);
   }
-  if (extraInputs.length) {
-    const host = section('Host', 'any');
-    for (const { input, note } of extraInputs) {
-      const row = createRow(input.LABEL, input, 'options', onChange);
-      row.shownFor = 'any';
+  const host = section('Host', 'any');
+  for (const entry of description.filterInputs) {
+    const row = createRow({ ...entry, shownFor: 'any' }, onChange);
+    host.element.append(row.element);
+    if (notes[entry.name]) {
       const hint = document.createElement('p');
       hint.className = 'hint';
-      hint.textContent = note;
-      host.element.append(row.element, hint);
-      rows.push(row);
+      hint.textContent = notes[entry.name];
+      host.element.append(hint);
     }
+    rows.push(row);
   }
 
-  const shapeRow = rows.find((row) => row.label === 'Shape');
+  // The option list whose labels name the shapes parameters are shown for.
+  const shapes = new Set(description.parameters.map((entry) => entry.shownFor));
+  const shapeRow = rows.find((row) => row.entry.kind === 'options' && row.entry.options.some((o) => shapes.has(o)));
   const showForShape = () => {
-    const shape = shapeRow.input.LABELS[shapeRow.input.VALUES.indexOf(shapeRow.get())];
+    const shape = toHostValue(shapeRow.entry, shapeRow.get());
     const visible = (shownFor) => shownFor === 'any' || shownFor === shape;
-    for (const row of rows) row.element.hidden = !visible(row.shownFor);
+    for (const row of rows) row.element.hidden = !visible(row.entry.shownFor);
     for (const { element, shownFor } of sections.values()) element.hidden = !visible(shownFor);
   };
   shapeRow.onUserChange = showForShape;
@@ -58,12 +59,7 @@ export function buildPanel(container, { parameters, headings, inputs, extraInput
   return {
     rows,
     // Values by ISF input name, for the filter.
-    values: () => Object.fromEntries(rows.map((row) => [row.input.NAME, row.get()])),
-    set(label, value) {
-      const row = rows.find((candidate) => candidate.label === label);
-      row.set(value);
-      showForShape();
-    },
+    values: () => Object.fromEntries(rows.map((row) => [row.entry.input, row.get()])),
     resetAll() {
       for (const row of rows) row.reset();
       showForShape();
@@ -71,69 +67,65 @@ export function buildPanel(container, { parameters, headings, inputs, extraInput
   };
 }
 
-// A labelled control for one ISF input, with a reset button that shows while the value differs
-// from the default.
-function createRow(label, input, kind, onChange) {
+// A labelled control for one entry, with a reset button that shows while the value differs from
+// the default, and a note when a typed value was bounded or refused.
+function createRow(entry, onChange) {
   const element = document.createElement('div');
   element.className = 'row';
-  element.dataset.parameter = label;
-  const id = `param-${input.NAME}`;
+  element.dataset.parameter = entry.name;
+  element.dataset.kind = entry.kind;
+  const id = `param-${entry.input}`;
   const name = document.createElement('label');
   name.htmlFor = id;
-  name.textContent = displayName(label);
-  name.title = label;
+  name.textContent = entry.label;
+  name.title = entry.label === entry.name ? entry.name : `${entry.label} (${entry.name})`;
   const reset = document.createElement('button');
   reset.type = 'button';
   reset.className = 'reset';
   reset.textContent = '↺';
-  reset.title = `Reset ${label}`;
-  reset.setAttribute('aria-label', `Reset ${label}`);
+  reset.title = `Reset ${entry.label}`;
+  reset.setAttribute('aria-label', `Reset ${entry.label}`);
+  const note = document.createElement('p');
+  note.className = 'row-note';
+  note.setAttribute('role', 'status');
+  note.hidden = true;
 
-  const control = createControl(id, input, kind);
-  element.append(name, control.element, reset);
+  const control = createControl(id, entry);
+  element.append(name, control.element, reset, note);
 
   const row = {
-    label,
-    input,
+    entry,
     element,
     get: control.get,
     onUserChange: null,
-    set(value) {
-      control.set(value);
-      refresh();
-    },
     reset() {
-      control.set(input.DEFAULT);
+      control.set(entry.default);
       refresh();
-      onChange(input.NAME, control.get());
+      onChange(entry.input, control.get(), { settled: true });
     },
   };
-  const refresh = () => {
-    reset.hidden = control.get() === input.DEFAULT;
+  const refresh = (noteText = '') => {
+    reset.hidden = control.get() === entry.default;
+    note.textContent = noteText;
+    note.hidden = !noteText;
   };
-  control.listen(() => {
-    refresh();
-    onChange(input.NAME, control.get());
+  control.listen((noteText, { settled }) => {
+    refresh(noteText);
+    onChange(entry.input, control.get(), { settled });
     row.onUserChange?.();
   });
   reset.addEventListener('click', () => {
     row.reset();
     row.onUserChange?.();
   });
-  control.set(input.DEFAULT);
+  control.set(entry.default);
   refresh();
   return row;
 }
 
-// "Glow Color_Sat" reads as "Saturation" under the colour it belongs to.
-function displayName(label) {
-  const part = label.match(/_(Sat|Bri|Alpha)$/);
-  if (!part) return label;
-  return { Sat: 'Saturation', Bri: 'Brightness', Alpha: 'Opacity' }[part[1]];
-}
-
-function createControl(id, input, kind) {
-  if (input.TYPE === 'bool') {
+// listen(handler): handler(noteText, { settled }) after each change by the user.
+function createControl(id, entry) {
+  if (entry.kind === 'switch') {
     const box = document.createElement('input');
     box.type = 'checkbox';
     box.id = id;
@@ -143,47 +135,52 @@ function createControl(id, input, kind) {
       set: (value) => {
         box.checked = Boolean(value);
       },
-      listen: (handler) => box.addEventListener('change', handler),
+      listen: (handler) => box.addEventListener('change', () => handler('', { settled: true })),
     };
   }
-  if (input.TYPE === 'long') {
+  if (entry.kind === 'options') {
     const select = document.createElement('select');
     select.id = id;
-    input.LABELS.forEach((text, index) => select.append(new Option(text, String(input.VALUES[index]))));
+    entry.options.forEach((text, index) => select.append(new Option(text, String(index))));
     return {
       element: select,
       get: () => Number(select.value),
       set: (value) => {
         select.value = String(value);
       },
-      listen: (handler) => select.addEventListener('change', handler),
+      listen: (handler) => select.addEventListener('change', () => handler('', { settled: true })),
     };
   }
-  // A slider over the declared range and a number field that also takes values outside it, as a
-  // host may send them.
+  return createSlider(id, entry);
+}
+
+// A slider over the declared range and a number field for exact values. A typed value outside the
+// range is bounded to it and says so; text that is no number is refused and the value kept.
+function createSlider(id, entry) {
   const wrapper = document.createElement('span');
   wrapper.className = 'slider';
   const range = document.createElement('input');
   range.type = 'range';
   range.id = id;
-  range.min = String(input.MIN);
-  range.max = String(input.MAX);
-  range.step = String((input.MAX - input.MIN) / 1000);
+  range.min = String(entry.min);
+  range.max = String(entry.max);
+  range.step = String((entry.max - entry.min) / 1000);
   const number = document.createElement('input');
-  number.type = 'number';
-  number.step = 'any';
-  number.setAttribute('aria-label', `${input.LABEL} value`);
+  number.type = 'text';
+  number.inputMode = 'decimal';
+  number.setAttribute('aria-label', `${entry.label} value`);
   wrapper.append(range, number);
-  if (kind === 'hue') {
+  if (entry.kind === 'hue') {
     const swatch = document.createElement('span');
     swatch.className = 'swatch';
-    swatch.dataset.colour = input.NAME;
+    swatch.dataset.colour = entry.input;
     wrapper.append(swatch);
   }
-  let value = input.DEFAULT;
+  let value = entry.default;
+  const numberText = (v) => String(Number(v.toFixed(4)));
   const show = () => {
     range.value = String(value);
-    number.value = String(Number(value.toFixed(4)));
+    number.value = numberText(value);
   };
   return {
     element: wrapper,
@@ -195,17 +192,24 @@ function createControl(id, input, kind) {
     listen(handler) {
       range.addEventListener('input', () => {
         value = Number(range.value);
-        number.value = String(Number(value.toFixed(4)));
-        handler();
+        number.value = numberText(value);
+        handler('', { settled: false });
       });
+      range.addEventListener('change', () => handler('', { settled: true }));
       number.addEventListener('change', () => {
-        if (number.value === '' || !Number.isFinite(Number(number.value))) {
+        const typed = number.value.trim();
+        const read = typed === '' ? NaN : Number(typed);
+        if (!Number.isFinite(read)) {
           show();
+          handler(`“${typed}” is not a number: kept ${numberText(value)}.`, { settled: true });
           return;
         }
-        value = Number(number.value);
-        range.value = String(value);
-        handler();
+        value = Math.min(entry.max, Math.max(entry.min, read));
+        show();
+        const bounded = value !== read;
+        handler(bounded ? `${typed} is outside ${entry.min} to ${entry.max}: bounded to ${numberText(value)}.` : '', {
+          settled: true,
+        });
       });
     },
   };

@@ -40,6 +40,8 @@ export async function loadFile(file) {
         'this browser plays (MP4 or WebM). Nothing was changed.',
     );
   }
+  // The browser reports an empty file as a failed load on its console: it is refused before that.
+  if (file.size === 0) throw new NotAPictureError(`“${file.name}” is empty (0 bytes). Nothing was changed.`);
   const url = URL.createObjectURL(file);
   try {
     const element = await medium.load(url);
@@ -66,13 +68,28 @@ async function loadImage(url) {
   return image;
 }
 
+// Resolves once the first frame can be drawn. Chromium gives WebGL no frame of a paused video that
+// has never played until a frame is presented, and a seek presents one: without it a clip opened
+// while paused would show the previous picture.
+// A clip whose first frame never arrives (cut short, or a format that only half plays) is refused
+// after this long.
+const videoTimeoutMs = 20_000;
+
 function loadVideo(url) {
   return new Promise((resolve, reject) => {
+    setTimeout(() => reject(new Error('no frame')), videoTimeoutMs);
     const video = document.createElement('video');
     video.muted = true;
     video.loop = true;
     video.playsInline = true;
-    video.addEventListener('loadeddata', () => resolve(video), { once: true });
+    video.addEventListener(
+      'loadeddata',
+      () => {
+        video.addEventListener('seeked', () => resolve(video), { once: true });
+        video.currentTime = 0;
+      },
+      { once: true },
+    );
     video.addEventListener('error', () => reject(video.error), { once: true });
     video.src = url;
   });

@@ -1,11 +1,11 @@
 // Runs in the test page: the minimal filters of this folder through the renderer as it ships, and
 // through the playground's host adapter, reading back what each drew.
-import { createContext, IsfHost } from '/docs/playground/isf-host.js';
+import { createContext, IsfHost } from '/playground/isf-host.js';
 
 const Renderer = () => globalThis.InteractiveShaderFormat.Renderer;
 
 export async function fetchFilter(name) {
-  const response = await fetch(`/tests/isf/faults/${name}`);
+  const response = await fetch(`/test/faults/${name}`);
   return response.text();
 }
 
@@ -113,7 +113,8 @@ export const faults = {
       raw.renderer.draw(raw.canvas);
       observed[webgl] = {
         glErrors: glErrors(raw.gl),
-        stored: webgl === 'webgl2' ? readFloatTexture(raw.gl, raw.renderer.renderBuffers[0].readTexture().texture) : null,
+        stored:
+          webgl === 'webgl2' ? readFloatTexture(raw.gl, raw.renderer.renderBuffers[0].readTexture().texture) : null,
         picture: raw.readCentre(),
       };
     }

@@ -2,6 +2,7 @@
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { toolText } from '../playground/command-words.js';
 import { readPng } from './pixels.js';
 
 const run = promisify(execFile);
@@ -13,14 +14,8 @@ export async function renderWithPlugin({ lumivale, plugin, input, width, height,
   const args = ['--plugin', plugin, 'render'];
   if (input) args.push(input);
   args.push('-o', output, '--size', `${width}x${height}`, '--background', 'transparent');
-  for (const [parameter, value] of Object.entries(settings)) args.push('--set', `${parameter}=${toolValue(value)}`);
+  for (const [parameter, value] of Object.entries(settings)) args.push('--set', `${parameter}=${toolText(value)}`);
   if (time !== undefined) args.push('--time', String(time));
   await run(lumivale, args);
   return readPng(output);
-}
-
-export function toolValue(value) {
-  if (value === true) return 'on';
-  if (value === false) return 'off';
-  return String(value);
 }

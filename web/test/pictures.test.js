@@ -3,24 +3,26 @@
 // with the same settings at the same size, and the two pictures must agree within the picture
 // tolerance in premultiplied space.
 //
-//   node tests/isf/pictures.test.js LUMIVALE PLUGIN [--only TEXT] [--keep DIR]
+//   LUMIVALE=build/tools/lumivale LUMIVALE_PLUGIN=build/plugin/TarvolkLumivale.so \
+//     node --test [--test-name-pattern TEXT] web/test/pictures.test.js
 //
-// Exits 1 on any difference beyond the tolerance, and on anything missing (Chromium, node_modules,
-// the tool, the plug-in, the filter): a machine that cannot run the test fails it.
+// LUMIVALE_KEEP_PICTURES=DIR keeps the pictures there; LUMIVALE_GL=llvmpipe draws on Mesa's llvmpipe
+// instead of SwiftShader. Anything missing (Chromium, node_modules, the tool, the plug-in, the
+// filter) fails the test: a machine that cannot run it does not pass it.
+import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { inputsByLabel, readFilterHeader, toInputValue } from '../../docs/playground/filter-inputs.js';
-import { launchChromium } from './browser.js';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
+import { entriesByName, toInputValue } from '../playground/panel-description.js';
+import { pluginTools, sharedBrowser } from '../support/fixture.js';
+import { panelPath } from '../support/site.js';
 import { openFilterPage } from './filter-page.js';
 import { renderWithPlugin } from './lumivale-render.js';
 import { comparePictures, premultiply, tolerance, writePng } from './pixels.js';
-import { serveDirectory } from './static-server.js';
-import { borderedPicture, opaquePicture } from './test-pictures.js';
+import { borderedPicture, opaquePicture, photoLikePicture } from './test-pictures.js';
 
-const repository = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const filterPath = 'docs/isf/TarvolkLumivale.fs';
+const filterUrlPath = 'isf/TarvolkLumivale.fs';
 
 // One step of the host's clock. The plug-in caps a step at 0.1 s, so steps of 0.1 s reach the same
 // phase as `--time` does.
@@ -42,6 +44,12 @@ const wobble = { 'Noise Amount': 0.6, 'Noise Size': 0.3 };
 //   tan within 2e-7), which GLSL ES allows. A -60 degree skew (a shear of 1.73) magnifies the turn to
 //   about 0.02 px on the slanted edges.
 const swiftShaderTrigonometry = { swiftshader: { maxDifference: 5, pixelsOver: 113 } };
+//   The error grows with the distance from the outline's centre: on a 1024 x 683 picture the
+//   rotated outline's far edges, 400-500 px out, move by up to 0.1 px (1.9e-4 x 500), and where the
+//   glow's alpha climbs steeply across them that is up to 3/255 in a thin band (0.30 % of the
+//   pixels). The same settings without the rotation, and the glow alone, agree exactly; on llvmpipe
+//   all three are within the tolerance.
+const swiftShaderTrigonometryFarOut = { swiftshader: { maxDifference: 3, pixelsOver: 2076 } };
 // - The wobble noise on llvmpipe. Here it is llvmpipe that strays from single precision: the
 //   plug-in's wobble evaluated in exact single precision (each operation rounded to a float) agreed
 //   with the filter on SwiftShader at every pixel (max 1/255) and differed from lumivale's picture
@@ -67,33 +75,87 @@ const cases = [
     settings: { Feather: 0.45, 'Edge Mode': mode },
   })),
   { name: 'corner radius', settings: { Feather: 0.2, 'Corner Radius': 0.6 } },
-  { name: 'corner radius, two corners off', settings: { 'Corner Radius': 0.8, 'Top Left': false, 'Bottom Right': false } },
-  { name: 'corner radius, feathered sides', settings: { Feather: 0.35, 'Edge Mode': 'Left + Right', 'Corner Radius': 1 } },
+  {
+    name: 'corner radius, two corners off',
+    settings: { 'Corner Radius': 0.8, 'Top Left': false, 'Bottom Right': false },
+  },
+  {
+    name: 'corner radius, feathered sides',
+    settings: { Feather: 0.35, 'Edge Mode': 'Left + Right', 'Corner Radius': 1 },
+  },
   { name: 'inset and offset', settings: { Feather: 0.15, Inset: 0.3, 'Offset X': 25, 'Offset Y': -40 } },
   { name: 'rotation', settings: { Feather: 0.2, Rotation: 30 } },
   { name: 'rotation, half turn back', settings: { Rotation: -135, Inset: 0.2 } },
   { name: 'skew', settings: { Feather: 0.25, Skew: 25 } },
-  { name: 'skew and rotation', settings: { Skew: -60, Rotation: 10, 'Corner Radius': 0.4 }, exception: swiftShaderTrigonometry },
+  {
+    name: 'skew and rotation',
+    settings: { Skew: -60, Rotation: 10, 'Corner Radius': 0.4 },
+    exception: swiftShaderTrigonometry,
+  },
+  // A photograph's size: the glow alone, and with the outline moved and turned.
+  { name: 'photo-like 1024 x 683: glow', picture: 'photo', settings: { 'Glow Size': 0.2 } },
+  {
+    name: 'photo-like 1024 x 683: feather, offset, glow',
+    picture: 'photo',
+    settings: { Feather: 0.25, 'Offset X': 20, 'Glow Size': 0.2 },
+  },
+  {
+    name: 'photo-like 1024 x 683: feather, offset, rotation, glow',
+    picture: 'photo',
+    settings: { Feather: 0.25, 'Offset X': 20, Rotation: -10, 'Glow Size': 0.2 },
+    exception: swiftShaderTrigonometryFarOut,
+  },
   // The ellipse
   { name: 'radial', settings: { Shape: 'Radial' } },
-  { name: 'radial, feathered and moved', settings: { Shape: 'Radial', Feather: 0.5, 'Center X': 0.3, 'Center Y': 0.6, Radius: 0.4, Aspect: 150 } },
+  {
+    name: 'radial, feathered and moved',
+    settings: { Shape: 'Radial', Feather: 0.5, 'Center X': 0.3, 'Center Y': 0.6, Radius: 0.4, Aspect: 150 },
+  },
   { name: 'radial, aspect 0 and radius 0', settings: { Shape: 'Radial', Aspect: 0, Radius: 0, 'Glow Size': 0.3 } },
-  { name: 'radial, rotated and skewed', settings: { Shape: 'Radial', Feather: 0.3, Aspect: 60, Rotation: 70, Skew: 20 } },
+  {
+    name: 'radial, rotated and skewed',
+    settings: { Shape: 'Radial', Feather: 0.3, Aspect: 60, Rotation: 70, Skew: 20 },
+  },
   // Ramp shape
   { name: 'curve linear', settings: { Feather: 0.5, Curve: 'Linear' } },
   { name: 'curve ease out', settings: { Feather: 0.5, Curve: 'Ease Out' } },
-  ...[0, 0.25, 0.75, 1].map((softness) => ({ name: `softness ${softness}`, settings: { Feather: 0.5, Softness: softness } })),
+  ...[0, 0.25, 0.75, 1].map((softness) => ({
+    name: `softness ${softness}`,
+    settings: { Feather: 0.5, Softness: softness },
+  })),
   { name: 'edge bias -100', settings: { Feather: 0.5, 'Edge Bias': -100 } },
   { name: 'edge bias 60, radial', settings: { Shape: 'Radial', Feather: 0.6, 'Edge Bias': 60 } },
   { name: 'invert', settings: { Feather: 0.3, Invert: true } },
   { name: 'invert, radial', settings: { Shape: 'Radial', Feather: 0.4, Invert: true } },
   // Glow
-  { name: 'glow, coloured', settings: { Feather: 0.2, 'Glow Size': 0.4, 'Glow Color': 0.6, 'Glow Color_Sat': 1, 'Glow Color_Bri': 0.9, 'Glow Color_Alpha': 0.8 } },
-  { name: 'glow, inverted and rounded', settings: { Invert: true, 'Corner Radius': 0.5, 'Glow Size': 0.7, 'Glow Color': 1, 'Glow Color_Sat': 0.5 } },
+  {
+    name: 'glow, coloured',
+    settings: {
+      Feather: 0.2,
+      'Glow Size': 0.4,
+      'Glow Color': 0.6,
+      'Glow Color_Sat': 1,
+      'Glow Color_Bri': 0.9,
+      'Glow Color_Alpha': 0.8,
+    },
+  },
+  {
+    name: 'glow, inverted and rounded',
+    settings: { Invert: true, 'Corner Radius': 0.5, 'Glow Size': 0.7, 'Glow Color': 1, 'Glow Color_Sat': 0.5 },
+  },
   // The wobble at a known phase, reached through TIMEDELTA
   { name: 'wobble at 0.75 s', settings: { ...wobble, Animate: 0.6 }, time: 0.75 },
-  { name: 'wobble, small and large noise', settings: { 'Noise Amount': 1, 'Noise Size': 0, Animate: 1 }, time: 0.3, exception: llvmpipeNoise(255, 23) },
-  { name: 'wobble, radial, feathered', settings: { ...wobble, 'Noise Size': 1, Shape: 'Radial', Feather: 0.4, Animate: 0.8 }, time: 1.2 },
+  {
+    name: 'wobble, small and large noise',
+    settings: { 'Noise Amount': 1, 'Noise Size': 0, Animate: 1 },
+    time: 0.3,
+    exception: llvmpipeNoise(255, 23),
+  },
+  {
+    name: 'wobble, radial, feathered',
+    settings: { ...wobble, 'Noise Size': 1, Shape: 'Radial', Feather: 0.4, Animate: 0.8 },
+    time: 1.2,
+  },
   { name: 'wobble standing still', settings: { ...wobble }, time: 0.5 },
   // The phase wrap at 4096: before the fade, inside it, past the wrap, and inside it going backwards
   ...[4094.9, 4095.5, 4096.3, -4095.6].map((phase) => ({
@@ -105,23 +167,77 @@ const cases = [
   // Fit To Content on a picture with transparent borders
   { name: 'fit on, bordered', picture: 'bordered', settings: { Feather: 0.3 } },
   { name: 'fit off, bordered', picture: 'bordered', settings: { Feather: 0.3, 'Fit To Content': false } },
-  { name: 'fit on, bordered, radial', picture: 'bordered', settings: { Shape: 'Radial', Feather: 0.3, 'Center X': 0.7 } },
-  { name: 'fit on, bordered, rounded with glow', picture: 'bordered', settings: { 'Corner Radius': 0.7, 'Glow Size': 0.3, 'Glow Color_Sat': 1 } },
+  {
+    name: 'fit on, bordered, radial',
+    picture: 'bordered',
+    settings: { Shape: 'Radial', Feather: 0.3, 'Center X': 0.7 },
+  },
+  {
+    name: 'fit on, bordered, rounded with glow',
+    picture: 'bordered',
+    settings: { 'Corner Radius': 0.7, 'Glow Size': 0.3, 'Glow Color_Sat': 1 },
+  },
   // Both alpha conventions
   ...['straight', 'premultiplied'].flatMap((alpha) => [
     { name: `${alpha}: defaults, bordered`, picture: 'bordered', alpha, settings: {} },
-    { name: `${alpha}: feather and glow, bordered`, picture: 'bordered', alpha, settings: { Feather: 0.4, 'Glow Size': 0.5, 'Glow Color': 0.3, 'Glow Color_Sat': 0.8, 'Glow Color_Alpha': 0.6 } },
-    { name: `${alpha}: invert, fit off, bordered`, picture: 'bordered', alpha, settings: { Invert: true, Feather: 0.2, 'Fit To Content': false } },
-    { name: `${alpha}: radial wobble, opaque`, alpha, settings: { ...wobble, Shape: 'Radial', Feather: 0.3, Animate: 0.5 }, time: 0.4 },
+    {
+      name: `${alpha}: feather and glow, bordered`,
+      picture: 'bordered',
+      alpha,
+      settings: { Feather: 0.4, 'Glow Size': 0.5, 'Glow Color': 0.3, 'Glow Color_Sat': 0.8, 'Glow Color_Alpha': 0.6 },
+    },
+    {
+      name: `${alpha}: invert, fit off, bordered`,
+      picture: 'bordered',
+      alpha,
+      settings: { Invert: true, Feather: 0.2, 'Fit To Content': false },
+    },
+    {
+      name: `${alpha}: radial wobble, opaque`,
+      alpha,
+      settings: { ...wobble, Shape: 'Radial', Feather: 0.3, Animate: 0.5 },
+      time: 0.4,
+    },
   ]),
   // An odd size: no even halves anywhere
-  { name: 'odd size, rotated rectangle', picture: 'odd', settings: { Feather: 0.3, Rotation: 20, 'Corner Radius': 0.3 } },
-  { name: 'odd size, radial wobble', picture: 'odd', settings: { ...wobble, Shape: 'Radial', Feather: 0.2, Animate: 0.7 }, time: 0.6 },
+  {
+    name: 'odd size, rotated rectangle',
+    picture: 'odd',
+    settings: { Feather: 0.3, Rotation: 20, 'Corner Radius': 0.3 },
+  },
+  {
+    name: 'odd size, radial wobble',
+    picture: 'odd',
+    settings: { ...wobble, Shape: 'Radial', Feather: 0.2, Animate: 0.7 },
+    time: 0.6,
+  },
   // Out of range: bounded as the plug-in bounds them (the tool passes them on with a warning)
-  { name: 'out of range, low', settings: { Feather: -1, Softness: -3, 'Edge Bias': -250, Rotation: -400, Skew: -90, Inset: -2 } },
-  { name: 'out of range, high', settings: { Feather: 1.5, 'Corner Radius': 2, 'Offset X': 300, 'Offset Y': 250, 'Glow Size': 7, 'Glow Color': 3, 'Glow Color_Alpha': 2 } },
-  { name: 'out of range, radial', settings: { Shape: 'Radial', Aspect: 500, Radius: 3, 'Center X': -1, 'Center Y': 4, Feather: 2 } },
-  { name: 'out of range, wobble', settings: { 'Noise Amount': 3, 'Noise Size': -1, Animate: 0.5 }, time: 0.3, exception: llvmpipeNoise(111, 4) },
+  {
+    name: 'out of range, low',
+    settings: { Feather: -1, Softness: -3, 'Edge Bias': -250, Rotation: -400, Skew: -90, Inset: -2 },
+  },
+  {
+    name: 'out of range, high',
+    settings: {
+      Feather: 1.5,
+      'Corner Radius': 2,
+      'Offset X': 300,
+      'Offset Y': 250,
+      'Glow Size': 7,
+      'Glow Color': 3,
+      'Glow Color_Alpha': 2,
+    },
+  },
+  {
+    name: 'out of range, radial',
+    settings: { Shape: 'Radial', Aspect: 500, Radius: 3, 'Center X': -1, 'Center Y': 4, Feather: 2 },
+  },
+  {
+    name: 'out of range, wobble',
+    settings: { 'Noise Amount': 3, 'Noise Size': -1, Animate: 0.5 },
+    time: 0.3,
+    exception: llvmpipeNoise(111, 4),
+  },
   // NaN and infinities. The tool refuses them, so the plug-in side gets the value the plug-in reads
   // them as: its bounds compare so that NaN falls to the lower bound, and an infinity is bounded like
   // any other number. The picture must be that one, not a poisoned one.
@@ -144,7 +260,10 @@ const cases = [
     name: 'NaN Animate holds the phase',
     settings: { ...wobble, Animate: 0.6 },
     time: 0.5,
-    later: [{ timeDelta: frameStep, isf: { Animate: NaN } }, { timeDelta: frameStep, isf: { Animate: Infinity } }],
+    later: [
+      { timeDelta: frameStep, isf: { Animate: NaN } },
+      { timeDelta: frameStep, isf: { Animate: Infinity } },
+    ],
   },
   {
     name: 'NaN Animate from the start: phase 0',
@@ -172,15 +291,31 @@ const cases = [
     { name: 'odd, another aspect', render: { width: 97, height: 121 } },
     { name: '1 x 1', render: { width: 1, height: 1 } },
   ].flatMap(({ name, render }) => [
-    { name: `render ${name}: fit on, bordered`, picture: 'bordered', alpha: 'premultiplied', render, settings: { Feather: 0.3, 'Corner Radius': 0.4 } },
-    { name: `render ${name}: radial wobble`, alpha: 'premultiplied', render, settings: { ...wobble, Shape: 'Radial', Feather: 0.3, Animate: 0.5 }, time: 0.4 },
+    {
+      name: `render ${name}: fit on, bordered`,
+      picture: 'bordered',
+      alpha: 'premultiplied',
+      render,
+      settings: { Feather: 0.3, 'Corner Radius': 0.4 },
+    },
+    {
+      name: `render ${name}: radial wobble`,
+      alpha: 'premultiplied',
+      render,
+      settings: { ...wobble, Shape: 'Radial', Feather: 0.3, Animate: 0.5 },
+      time: 0.4,
+    },
   ]),
   {
     name: 'render size changes between frames: wobble and fit',
     picture: 'bordered',
     alpha: 'premultiplied',
     render: { width: 200, height: 130 },
-    resizing: [{ width: 1, height: 1 }, { width: 320, height: 180 }, { width: 97, height: 61 }],
+    resizing: [
+      { width: 1, height: 1 },
+      { width: 320, height: 180 },
+      { width: 97, height: 61 },
+    ],
     settings: { ...wobble, Feather: 0.2, Animate: 0.5 },
     time: 0.4,
   },
@@ -189,7 +324,10 @@ const cases = [
   ...[
     { name: 'defaults', settings: {} },
     { name: 'fit on, bordered', picture: 'bordered', settings: { Feather: 0.3, 'Corner Radius': 0.4 } },
-    { name: 'feather and glow', settings: { Feather: 0.4, 'Glow Size': 0.5, 'Glow Color': 0.3, 'Glow Color_Sat': 0.8, 'Glow Color_Alpha': 0.6 } },
+    {
+      name: 'feather and glow',
+      settings: { Feather: 0.4, 'Glow Size': 0.5, 'Glow Color': 0.3, 'Glow Color_Sat': 0.8, 'Glow Color_Alpha': 0.6 },
+    },
     { name: 'wobble at 0.75 s', settings: { ...wobble, Animate: 0.6 }, time: 0.75 },
     { name: 'render twice, fit on', render: { width: 320, height: 180 }, settings: { Feather: 0.3, Invert: true } },
     { name: '8-bit targets, fit on, bordered', picture: 'bordered', floatTargets: false, settings: { Feather: 0.3 } },
@@ -225,7 +363,7 @@ function inputValues(inputs, settings) {
   for (const [label, value] of Object.entries(settings)) {
     const input = inputs.get(label);
     if (!input) throw new Error(`the filter has no input labelled "${label}"`);
-    values[input.NAME] = toInputValue(input, value);
+    values[input.input] = toInputValue(input, value);
   }
   return values;
 }
@@ -233,33 +371,8 @@ function inputValues(inputs, settings) {
 function makePicture(kind) {
   if (kind === 'bordered') return borderedPicture(160, 90);
   if (kind === 'odd') return opaquePicture(97, 61);
+  if (kind === 'photo') return photoLikePicture(1024, 683);
   return opaquePicture(160, 90);
-}
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at < 0 ? fallback : process.argv[at + 1];
-}
-
-// Opens the filter in a browser on one GL implementation, once per kind of host.
-function filterPages(server, gl) {
-  let chromium = null;
-  const pages = new Map();
-  return {
-    async page({ floatTargets = true, blendsPasses = false, glslEs300 = true }) {
-      chromium ??= await launchChromium({ gl });
-      const key = `${floatTargets} ${blendsPasses} ${glslEs300}`;
-      if (!pages.has(key)) {
-        const page = await openFilterPage(chromium.browser, server.url, filterPath, { floatTargets, blendsPasses, glslEs300 });
-        console.log(`WebGL on ${page.glRenderer}${floatTargets ? '' : ', FLOAT targets allocated as 8-bit'}` +
-          `${blendsPasses ? ', every pass blended as a GL 2 host does' : ''}${glslEs300 ? '' : ', GLSL ES 1.00'}`);
-        pages.set(key, page);
-      }
-      return pages.get(key);
-    },
-    errors: () => [...pages.values()].flatMap((page) => page.errors),
-    close: () => chromium?.close(),
-  };
 }
 
 const alphaLabels = { straight: 'Straight', premultiplied: 'Premultiplied', 'host blends': 'Straight, host blends' };
@@ -274,10 +387,11 @@ async function renderWithFilter(filterPage, inputs, testCase) {
   const frames = clockSteps(testCase.filterTime ?? testCase.time).map((timeDelta, index, all) => ({
     timeDelta,
     values: {},
-    renderSize: testCase.resizing && index < all.length - 1 ? testCase.resizing[index % testCase.resizing.length] : renderSize,
+    renderSize:
+      testCase.resizing && index < all.length - 1 ? testCase.resizing[index % testCase.resizing.length] : renderSize,
   }));
   frames[0].values = {
-    [alphaMode.NAME]: toInputValue(alphaMode, alphaLabels[alpha]),
+    [alphaMode.input]: toInputValue(alphaMode, alphaLabels[alpha]),
     ...inputValues(inputs, { ...testCase.settings, ...testCase.isf }),
   };
   for (const later of testCase.later ?? []) {
@@ -304,83 +418,116 @@ function withSquaredAlpha(premultipliedPicture) {
 
 const describe = (result) => `max ${result.maxDifference}, ${result.pixelsOver} over 2/255`;
 
-async function main() {
-  const [lumivale, plugin] = process.argv.slice(2);
-  if (!lumivale || !plugin) throw new Error('usage: pictures.test.js LUMIVALE PLUGIN [--only TEXT] [--keep DIR] [--gl swiftshader|llvmpipe]');
-  const only = option('--only', null);
-  const keep = option('--keep', null);
-  const gl = option('--gl', 'swiftshader');
-  const directory = keep ?? mkdtempSync(join(tmpdir(), 'lumivale-isf-pictures-'));
-  mkdirSync(directory, { recursive: true });
+const fixture = sharedBrowser();
+const gl = process.env.LUMIVALE_GL ?? 'swiftshader';
+// The GL implementation lumivale draws on, for the cases whose exception says the difference comes
+// from the GL implementation and not from the filter.
+const reference = 'llvmpipe';
+const keep = process.env.LUMIVALE_KEEP_PICTURES;
+const directory = keep ?? mkdtempSync(join(tmpdir(), 'lumivale-isf-pictures-'));
+mkdirSync(directory, { recursive: true });
+// The filter's inputs by the host's names, from the generated panel description.
+const inputs = entriesByName(JSON.parse(readFileSync(panelPath, 'utf8')));
+const filterPages = new Map(); // GL implementation and kind of host -> Promise of its filter page
+let failures = 0;
 
-  const inputs = inputsByLabel(readFilterHeader(readFileSync(join(repository, filterPath), 'utf8')));
-  const server = await serveDirectory(repository);
-  const browsers = { [gl]: filterPages(server, gl) };
-  // The GL implementation lumivale draws on, for the cases whose exception says the difference
-  // comes from the GL implementation and not from the filter.
-  const reference = 'llvmpipe';
-  browsers[reference] ??= filterPages(server, reference);
-  const selected = cases.filter((candidate) => !only || candidate.name.includes(only));
-  const failures = [];
-  try {
-    console.log(`tolerance: each channel within ${tolerance.channel}/255, at most ${tolerance.shareOver * 100} % of pixels over that, none over ${tolerance.never}/255 (premultiplied)`);
-    for (const testCase of selected) {
-      const picture = makePicture(testCase.picture);
-      const inputFile = join(directory, `${testCase.picture ?? 'opaque'}.png`);
-      writePng(inputFile, picture);
-      const fileName = testCase.name.replace(/[^A-Za-z0-9.-]+/g, '_');
-      const renderSize = testCase.render ?? picture;
-      const plugInPicture = premultiply(await renderWithPlugin({
-        lumivale, plugin, input: inputFile, width: renderSize.width, height: renderSize.height,
-        settings: testCase.settings, time: testCase.time, directory, name: fileName,
-      }));
-      const fromPlugin = testCase.squaredAlpha ? withSquaredAlpha(plugInPicture) : plugInPicture;
-      const host = {
-        floatTargets: testCase.floatTargets ?? true,
-        blendsPasses: testCase.blendsPasses ?? false,
-        glslEs300: testCase.glslEs300 ?? true,
-      };
-      const fromFilter = await renderWithFilter(await browsers[gl].page(host), inputs, testCase);
-      writePng(join(directory, `${fileName}.isf.png`), fromFilter);
-      writePng(join(directory, `${fileName}.plugin-premultiplied.png`), fromPlugin);
-
-      const result = comparePictures(fromFilter, fromPlugin);
-      let verdict = result.within ? 'ok' : 'FAIL';
-      const notes = [];
-      const exception = testCase.exception?.[gl];
-      if (!result.within && exception) {
-        // Held to what was measured, and only while the same filter on the reference's GL
-        // implementation is within the tolerance.
-        const onReference = comparePictures(
-          await renderWithFilter(await browsers[reference].page(host), inputs, testCase), fromPlugin);
-        const asMeasured = result.maxDifference <= exception.maxDifference && result.pixelsOver <= exception.pixelsOver;
-        verdict = asMeasured && onReference.within ? 'ok (measured exception)' : 'FAIL';
-        notes.push(`exception on ${gl}: measured ${exception.maxDifference}, ${exception.pixelsOver} over; on ${reference}: ${describe(onReference)}`);
-      }
-      console.log(testCase.name.padEnd(56), String(result.maxDifference).padStart(3), String(result.pixelsOver).padStart(6), verdict);
-      for (const note of notes) console.log(`  ${note}`);
-      if (verdict === 'FAIL') {
-        failures.push(testCase.name);
-        console.log(`  worst at ${result.worst.x},${result.worst.y}: filter ${result.worst.actual}, plug-in ${result.worst.expected}`);
-      }
-    }
-    const errors = Object.values(browsers).flatMap((browser) => browser.errors());
-    if (errors.length) {
-      failures.push('console errors');
-      console.log('console errors in the page:', errors);
-    }
-  } finally {
-    for (const browser of Object.values(browsers)) await browser.close();
-    await server.close();
+// The filter in a page on one GL implementation, once per kind of host.
+function filterPage(glOn, { floatTargets = true, blendsPasses = false, glslEs300 = true }) {
+  const key = `${glOn} ${floatTargets} ${blendsPasses} ${glslEs300}`;
+  if (!filterPages.has(key)) {
+    filterPages.set(
+      key,
+      fixture.browser(glOn).then(async (browser) => {
+        const page = await openFilterPage(browser, await fixture.siteUrl(), filterUrlPath, {
+          floatTargets,
+          blendsPasses,
+          glslEs300,
+        });
+        console.log(
+          `WebGL on ${page.glRenderer}${floatTargets ? '' : ', FLOAT targets allocated as 8-bit'}` +
+            `${blendsPasses ? ', every pass blended as a GL 2 host does' : ''}` +
+            `${glslEs300 ? '' : ', GLSL ES 1.00'}`,
+        );
+        return page;
+      }),
+    );
   }
-  if (failures.length || keep) console.log(`pictures in ${directory}`);
-  else rmSync(directory, { recursive: true, force: true });
-  const failedCases = failures.filter((name) => name !== 'console errors').length;
-  console.log(`${selected.length - failedCases} passed, ${failures.length} failed`);
-  return failures.length ? 1 : 0;
+  return filterPages.get(key);
 }
 
-main().then((code) => process.exit(code), (error) => {
-  console.error(error);
-  process.exit(1);
+after(() => {
+  if (failures || keep) console.log(`pictures in ${directory}`);
+  else rmSync(directory, { recursive: true, force: true });
+});
+
+console.log(
+  `tolerance: each channel within ${tolerance.channel}/255, at most ${tolerance.shareOver * 100} % of pixels over that, none over ${tolerance.never}/255 (premultiplied)`,
+);
+
+for (const testCase of cases) {
+  test(testCase.name, async (t) => {
+    const { lumivale, plugin } = pluginTools();
+    const picture = makePicture(testCase.picture);
+    const inputFile = join(directory, `${testCase.picture ?? 'opaque'}.png`);
+    writePng(inputFile, picture);
+    const fileName = testCase.name.replace(/[^A-Za-z0-9.-]+/g, '_');
+    const renderSize = testCase.render ?? picture;
+    const plugInPicture = premultiply(
+      await renderWithPlugin({
+        lumivale,
+        plugin,
+        input: inputFile,
+        width: renderSize.width,
+        height: renderSize.height,
+        settings: testCase.settings,
+        time: testCase.time,
+        directory,
+        name: fileName,
+      }),
+    );
+    const fromPlugin = testCase.squaredAlpha ? withSquaredAlpha(plugInPicture) : plugInPicture;
+    const host = {
+      floatTargets: testCase.floatTargets ?? true,
+      blendsPasses: testCase.blendsPasses ?? false,
+      glslEs300: testCase.glslEs300 ?? true,
+    };
+    const page = await filterPage(gl, host);
+    const fromFilter = await renderWithFilter(page, inputs, testCase);
+    writePng(join(directory, `${fileName}.isf.png`), fromFilter);
+    writePng(join(directory, `${fileName}.plugin-premultiplied.png`), fromPlugin);
+
+    const result = comparePictures(fromFilter, fromPlugin);
+    t.diagnostic(`${describe(result)}`);
+    const exception = testCase.exception?.[gl];
+    let within = result.within;
+    if (!within && exception) {
+      // Held to what was measured, and only while the same filter on the reference's GL
+      // implementation is within the tolerance.
+      const onReference = comparePictures(
+        await renderWithFilter(await filterPage(reference, host), inputs, testCase),
+        fromPlugin,
+      );
+      t.diagnostic(
+        `measured exception on ${gl}: ${exception.maxDifference}, ${exception.pixelsOver} over; on ${reference}: ${describe(onReference)}`,
+      );
+      within =
+        result.maxDifference <= exception.maxDifference &&
+        result.pixelsOver <= exception.pixelsOver &&
+        onReference.within;
+    }
+    if (!within) failures += 1;
+    assert.ok(
+      within,
+      `${describe(result)}; worst at ${result.worst?.x},${result.worst?.y}: filter ${result.worst?.actual}, plug-in ${result.worst?.expected}`,
+    );
+    assert.deepEqual(page.errors, [], 'console errors in the page');
+  });
+}
+
+test('no console error in any page', async () => {
+  const pages = await Promise.all(filterPages.values());
+  assert.deepEqual(
+    pages.flatMap((page) => page.errors),
+    [],
+  );
 });

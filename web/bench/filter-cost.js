@@ -1,22 +1,19 @@
 // What the ISF filter costs per frame beside an ISF passthrough, at 1920 x 1080, in the renderer
-// the playground and the tests use (interactive-shader-format through docs/playground/isf-host.js)
+// the playground and the tests use (interactive-shader-format through web/playground/isf-host.js)
 // in headless Chromium. A benchmark, not a test: it prints a Markdown table and asserts nothing.
 //
-//   node bench/isf/filter-cost.js [--rounds N] [--gl swiftshader|llvmpipe] [--baseline FILE.fs]
+//   node web/bench/filter-cost.js [--rounds N] [--gl swiftshader|llvmpipe] [--baseline FILE.fs]
 //
-// --baseline measures a second version of the filter (a file under the repository, e.g. an earlier
+// --baseline measures a second version of the filter (any .fs file, e.g. an earlier
 // one from git) in the same rounds, each case beside its baseline, so that the two compare under the
 // same load.
 //
-// Needs what the ISF tests need (`npm ci` in tests/isf, Debian's chromium).
+// Needs what the browser tests need (`npm ci` in web/, Debian's chromium).
 import { readdirSync, readFileSync } from 'node:fs';
-import { dirname, join, relative, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchChromium, openPage } from '../../tests/isf/browser.js';
-import { serveDirectory } from '../../tests/isf/static-server.js';
+import { basename, dirname, resolve } from 'node:path';
+import { launchChromium, openPage } from '../support/browser.js';
+import { serveSite } from '../support/site.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const repository = resolve(here, '..', '..');
 const width = 1920;
 const height = 1080;
 
@@ -40,7 +37,18 @@ const settings = [
   { name: 'glow', values: { feather: 0.2, glowSize: 0.4, glowColorSat: 1 } },
   {
     name: 'everything',
-    values: { ...wobble, feather: 0.4, cornerRadius: 0.5, rotation: 20, skew: 10, glowSize: 0.4, glowColorSat: 1, softness: 0.3, edgeBias: 30, invert: true },
+    values: {
+      ...wobble,
+      feather: 0.4,
+      cornerRadius: 0.5,
+      rotation: 20,
+      skew: 10,
+      glowSize: 0.4,
+      glowColorSat: 1,
+      softness: 0.3,
+      edgeBias: 30,
+      invert: true,
+    },
   },
 ];
 
@@ -48,7 +56,7 @@ const settings = [
 // which draws n frames of case `index` and returns their wall time. Each frame ends with a one-pixel
 // readPixels, which waits for the GL (here the CPU) to finish it.
 async function setUp({ width, height, settings, filterUrls, passthroughUrl }) {
-  const { createContext, IsfHost } = await import('/docs/playground/isf-host.js');
+  const { createContext, IsfHost } = await import('/playground/isf-host.js');
   const load = async (url) => {
     const host = new IsfHost(createContext(document.createElement('canvas')));
     host.load(await (await fetch(url)).text());
@@ -67,7 +75,8 @@ async function setUp({ width, height, settings, filterUrls, passthroughUrl }) {
   const filters = [];
   for (const url of filterUrls) filters.push(await load(url));
   const passthrough = await load(passthroughUrl);
-  for (const host of [...filters, passthrough]) host.setImage('inputImage', { width, height, data }, { premultiplied: false });
+  for (const host of [...filters, passthrough])
+    host.setImage('inputImage', { width, height, data }, { premultiplied: false });
 
   const cases = [{ host: passthrough, values: null }];
   for (const { values } of settings) for (const host of filters) cases.push({ host, values });
@@ -117,16 +126,21 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-const server = await serveDirectory(repository);
+const server = await serveSite(baseline ? { 'baseline/': dirname(resolve(baseline)) } : {});
 const chromium = await launchChromium({ gl });
 try {
-  const { page, errors } = await openPage(chromium.browser, `${server.url}tests/isf/harness.html`);
+  const { page, errors } = await openPage(chromium.browser, `${server.url}support/harness.html`);
   const renderer = await page.evaluate(setUp, {
-    width, height, settings,
-    filterUrls: ['/docs/isf/TarvolkLumivale.fs', ...(baseline ? [`/${relative(repository, resolve(baseline))}`] : [])],
-    passthroughUrl: `/${relative(repository, join(here, 'passthrough.fs'))}`,
+    width,
+    height,
+    settings,
+    filterUrls: ['/isf/TarvolkLumivale.fs', ...(baseline ? [`/baseline/${basename(baseline)}`] : [])],
+    passthroughUrl: '/bench/passthrough.fs',
   });
-  const names = ['ISF passthrough', ...settings.flatMap(({ name }) => (baseline ? [name, `${name}, baseline`] : [name]))];
+  const names = [
+    'ISF passthrough',
+    ...settings.flatMap(({ name }) => (baseline ? [name, `${name}, baseline`] : [name])),
+  ];
   // Compiling and first frames out of the way, and how many frames make a sample.
   const framesPerSample = [];
   for (let index = 0; index < names.length; index += 1) {
@@ -149,12 +163,16 @@ try {
   if (errors.length) throw new Error(`console errors: ${errors.join(' | ')}`);
   const [wallReference, cpuReference] = [median(wall[0]), median(cpu[0])];
   const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-  console.log(`ISF filter at ${width} x ${height}; WebGL on ${renderer}; medians of ${rounds} rounds; load average ${load}\n`);
+  console.log(
+    `ISF filter at ${width} x ${height}; WebGL on ${renderer}; medians of ${rounds} rounds; load average ${load}\n`,
+  );
   console.log('| setting | wall ms per frame | x passthrough | CPU ms per frame | x passthrough |');
   console.log('|---|---|---|---|---|');
   names.forEach((name, index) => {
     const [w, c] = [median(wall[index]), median(cpu[index])];
-    console.log(`| ${name} | ${w.toFixed(1)} | ${(w / wallReference).toFixed(2)} | ${c.toFixed(1)} | ${(c / cpuReference).toFixed(2)} |`);
+    console.log(
+      `| ${name} | ${w.toFixed(1)} | ${(w / wallReference).toFixed(2)} | ${c.toFixed(1)} | ${(c / cpuReference).toFixed(2)} |`,
+    );
   });
 } finally {
   await chromium.close();

@@ -1,5 +1,5 @@
 // The filter in Chromium through the playground's host adapter, driven frame by frame from node.
-import { openPage } from './browser.js';
+import { openPage } from '../support/browser.js';
 
 // Numbers JSON cannot carry travel as their names.
 const encode = (value) => (typeof value === 'number' && !Number.isFinite(value) ? String(value) : value);
@@ -7,15 +7,19 @@ const encode = (value) => (typeof value === 'number' && !Number.isFinite(value) 
 // Loads the filter at filterPath (relative to the server root) into a page of its own.
 // Host options as IsfHost takes them (floatTargets, blendsPasses).
 export async function openFilterPage(browser, serverUrl, filterPath, hostOptions = {}) {
-  const { page, errors } = await openPage(browser, `${serverUrl}tests/isf/harness.html`);
-  await page.evaluate(async (path, hostOptions) => {
-    const { createContext, IsfHost } = await import('/docs/playground/isf-host.js');
-    const response = await fetch(`/${path}`);
-    if (!response.ok) throw new Error(`${path}: ${response.status}`);
-    const host = new IsfHost(createContext(document.createElement('canvas')), hostOptions);
-    host.load(await response.text());
-    window.filterHost = host;
-  }, filterPath, hostOptions);
+  const { page, errors } = await openPage(browser, `${serverUrl}support/harness.html`);
+  await page.evaluate(
+    async (path, hostOptions) => {
+      const { createContext, IsfHost } = await import('/playground/isf-host.js');
+      const response = await fetch(`/${path}`);
+      if (!response.ok) throw new Error(`${path}: ${response.status}`);
+      const host = new IsfHost(createContext(document.createElement('canvas')), hostOptions);
+      host.load(await response.text());
+      window.filterHost = host;
+    },
+    filterPath,
+    hostOptions,
+  );
   // Which GL implementation draws: ANGLE names it in the unmasked renderer string.
   const glRenderer = await page.evaluate(() => {
     const gl = window.filterHost.gl;
@@ -48,8 +52,11 @@ export async function openFilterPage(browser, serverUrl, filterPath, hostOptions
       for (const input of host.inputs) {
         if (input.TYPE !== 'image' && input.DEFAULT !== undefined) host.setValue(input.NAME, input.DEFAULT);
       }
-      host.setImage('inputImage', { width: job.width, height: job.height, data: new Uint8Array(job.data) },
-        { premultiplied: job.premultiplied });
+      host.setImage(
+        'inputImage',
+        { width: job.width, height: job.height, data: new Uint8Array(job.data) },
+        { premultiplied: job.premultiplied },
+      );
       for (const frame of job.frames) {
         for (const [name, value] of Object.entries(frame.values)) host.setValue(name, decode(value));
         host.draw({ width: frame.width, height: frame.height, timeDelta: frame.timeDelta });
