@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Commands.h"
+#include "ImageFile.h"
 #include "ParamSettings.h"
 #include "ReproduceCommand.h"
 #include "TestCard.h"
@@ -108,7 +109,7 @@ bool PreviewApp::LoadPicture(const std::string& path)
 {
     host::RgbaImage loaded;
     std::string error;
-    if (!host::ReadPng(path, &loaded, &error))
+    if (!host::ReadImageFile(path, &loaded, &error))
     {
         Note("cannot read " + error + "; " +
              (testCard ? "showing the test card" : "keeping the picture shown"));

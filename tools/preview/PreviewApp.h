@@ -8,8 +8,8 @@
 #include "LiveEffect.h"
 #include "ParamPanel.h"
 #include "PictureView.h"
-#include "PngImage.h"
 #include "PreviewWindow.h"
+#include "RgbaImage.h"
 
 #include <chrono>
 #include <memory>
