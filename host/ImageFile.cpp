@@ -82,7 +82,7 @@ bool Decode(const std::vector<uint8_t>& bytes, uint32_t largestSide, RgbaImage* 
         return Explain(DecodePng(bytes, largestSide, image, reason), "PNG", reason);
     case ImageFormat::Jpeg:
     {
-        // Cut files are caught here: the decoder would fill the missing part with grey.
+        // A cut file is named as such here; the decoder would only call it corrupt.
         const JpegLayout layout = ReadJpegLayout(bytes);
         if (!layout.whole)
         {

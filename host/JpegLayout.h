@@ -1,7 +1,7 @@
 // The marker structure of a JPEG file, walked without decoding: whether the file holds the whole
 // picture (a scan that ends in the end-of-image marker), and the EXIF orientation its camera wrote.
-// A decoder that meets the end of a cut file fills the rest with grey and reports success, so a cut
-// file is recognised here instead.
+// A cut file (a download or copy that stopped early) is recognised here, before anything is
+// allocated, and named as such: the decoder's own answer would be a bare "Corrupt JPEG".
 #pragma once
 
 #include <cstdint>

@@ -302,7 +302,7 @@ void PreviewApp::DrawToolbar()
     ImGui::SameLine();
     if (ImGui::Button("Save PNG"))
         SavePicture(savePath);
-    ImGui::TextDisabled("Drop a PNG on the window to load it.");
+    ImGui::TextDisabled("Drop a picture (PNG, JPEG, ...) on the window to load it.");
     // The latest notes, newest last.
     const size_t shown = std::min<size_t>(notes.size(), 3);
     for (size_t i = notes.size() - shown; i < notes.size(); ++i)
