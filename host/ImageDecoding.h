@@ -10,6 +10,9 @@
 namespace lumivale::host
 {
 constexpr uint32_t kLargestImageSide = 16384;
+// Files are read whole before decoding: a bound, so that a video or a device named .jpg is refused
+// instead of read into memory. A 16384 x 16384 PNG of 8-bit RGBA noise is just below it.
+constexpr uint64_t kLargestImageFileBytes = uint64_t{1} << 30;
 
 enum class DecodeOutcome
 {

@@ -18,12 +18,26 @@ const char* const kReadableImageFormats = "PNG, JPEG, BMP, GIF, TGA, PSD, HDR, P
 
 namespace
 {
+std::string FileTooLarge()
+{
+    return "the file is larger than " + std::to_string(kLargestImageFileBytes >> 20) +
+           " MB, more than a picture file of at most " + std::to_string(kLargestImageSide) +
+           " pixels a side needs";
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason)
 {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
+    std::error_code noSize;
+    if (std::filesystem::is_directory(path, noSize))
     {
         *reason = "it is a folder";
+        return false;
+    }
+    // Known up front for a regular file; a device or a pipe is bounded while it is read, below.
+    if (const uintmax_t size = std::filesystem::file_size(path, noSize);
+        !noSize && size > kLargestImageFileBytes)
+    {
+        *reason = FileTooLarge();
         return false;
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -35,7 +49,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
     uint8_t chunk[1 << 16];
     size_t count = 0;
     while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    {
+        if (bytes->size() + count > kLargestImageFileBytes)
+        {
+            *reason = FileTooLarge();
+            return false;
+        }
         bytes->insert(bytes->end(), chunk, chunk + count);
+    }
     if (std::ferror(file.get()))
     {
         *reason = std::strerror(errno);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace lumivale;
 using namespace lumivale::host;
@@ -208,6 +209,16 @@ TEST_F(ImageFileTest, PicturesBeyondTheLargestSideAreRefusedFromTheirHeader)
         EXPECT_NE(error.find("at most 16384 pixels a side"), std::string::npos) << error;
         EXPECT_EQ(read.pixels, (std::vector<uint8_t>{1, 2, 3, 4})) << "the image is left as it was";
     }
+    // A file larger than any such picture is refused before it is read (a sparse file here, which
+    // costs no disk space).
+    {
+        std::ofstream(Path("video.jpg")) << "\xff\xd8\xff";
+    }
+    fs::resize_file(Path("video.jpg"), kLargestImageFileBytes + 1);
+    RgbaImage unread;
+    EXPECT_FALSE(ReadImageFile(Path("video.jpg"), &unread, &error));
+    EXPECT_NE(error.find("the file is larger than 1024 MB"), std::string::npos) << error;
+
     // The largest side itself is read.
     wide.width = kLargestImageSide;
     wide.pixels.resize(size_t{kLargestImageSide} * 4);
