@@ -177,8 +177,8 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
                        "for which Shape each is shown, and option labels.");
 
     CLI::App* gallery = app.add_subcommand(
-        "gallery", "For each parameter, render a strip of pictures across its range on the test card, and "
-                   "a page (README.md) showing them with the names.");
+        "gallery", "For each parameter, render a strip of pictures across its range on the test card (or the "
+                   "--input picture), and a page (README.md) showing them with the names.");
     gallery->add_option("directory", options->directory, "Folder to write into (made if missing).")
         ->required()
         ->type_name("DIR");
