@@ -76,39 +76,34 @@ void CompileRows(const std::vector<int>& versions, const IsfDocument& passthroug
 {
     hooks.setPhase(kSetUpPhase);
     IsfDraw draw;
-    std::vector<GLuint> programs; // kept until all are made, so that no GL name is handed out twice
-    try
-    {
-        for (int version : versions)
+    std::vector<ffglex::GLProgram>
+        programs; // kept until all are made, so that no GL name is handed out twice
+    // Every object is deleted on the way out, an exception's included.
+    ffglex::CommitOrDelete release(
+        [&]
         {
-            std::printf("context isf%d %s\n", version,
-                        reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-            for (const Row& row : RowsOf(version, passthrough, filter))
-            {
-                hooks.setPhase(row.label);
-                std::string error;
-                const GLuint program =
-                    host::LinkProgram(row.shaders.vertex.c_str(), row.shaders.fragment.c_str(), &error);
-                if (program == 0)
-                    throw std::runtime_error(row.label + ": " + error);
-                programs.push_back(program);
-                draw.Draw(program, *row.document, row.document->passCount - 1);
-                glFinish();
-                std::printf("program %u %s\n", program, row.label.c_str());
-            }
-        }
-        hooks.setPhase(kSetUpPhase);
-    }
-    catch (...)
+            for (ffglex::GLProgram& program : programs)
+                program.Delete();
+            draw.Delete();
+        });
+    for (int version : versions)
     {
-        for (GLuint program : programs)
-            glDeleteProgram(program);
-        draw.Release();
-        throw;
+        std::printf("context isf%d %s\n", version, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        for (const Row& row : RowsOf(version, passthrough, filter))
+        {
+            hooks.setPhase(row.label);
+            std::string error;
+            ffglex::GLProgram program =
+                host::LinkProgram(row.shaders.vertex.c_str(), row.shaders.fragment.c_str(), &error);
+            if (!program)
+                throw std::runtime_error(row.label + ": " + error);
+            draw.Draw(program.Name(), *row.document, row.document->passCount - 1);
+            glFinish();
+            std::printf("program %u %s\n", program.Name(), row.label.c_str());
+            programs.push_back(std::move(program));
+        }
     }
-    for (GLuint program : programs)
-        glDeleteProgram(program);
-    draw.Release();
+    hooks.setPhase(kSetUpPhase);
 }
 } // namespace
 

@@ -33,12 +33,11 @@ void SetInput(GLuint program, const IsfInput& input)
 } // namespace
 
 IsfDraw::IsfDraw()
-    : image(host::InputTexture::Create(kWidth, kHeight, kWidth, kHeight, nullptr)),
+    : vertexArray(ffglex::GLVertexArray::Create()), vertexBuffer(ffglex::GLBuffer::Create()),
+      image(host::InputTexture::Create(kWidth, kHeight, kWidth, kHeight, nullptr)),
       target(host::RenderTarget::Create(kWidth, kHeight))
 {
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.Name());
     glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -49,10 +48,10 @@ void IsfDraw::Draw(uint32_t program, const IsfDocument& document, int passIndex)
     glUseProgram(program);
     // The attribute's location is the linker's choice; hosts ask for it too.
     const GLint vertexData = glGetAttribLocation(program, "VERTEXDATA");
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.Name());
     if (vertexData >= 0)
     {
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.Name());
         glEnableVertexAttribArray(static_cast<GLuint>(vertexData));
         glVertexAttribPointer(static_cast<GLuint>(vertexData), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -95,14 +94,11 @@ void IsfDraw::Draw(uint32_t program, const IsfDocument& document, int passIndex)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void IsfDraw::Release()
+void IsfDraw::Delete()
 {
-    // The GL ignores name 0.
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
-    vertexBuffer = 0;
-    vertexArray = 0;
-    image.Release();
-    target.Release();
+    vertexBuffer.Delete();
+    vertexArray.Delete();
+    image.Delete();
+    target.Delete();
 }
 } // namespace lumivale::bench

@@ -8,6 +8,8 @@
 
 #include "GlTextures.h"
 
+#include "ffgl/FFGLObjects.h"
+
 #include <cstdint>
 
 namespace lumivale::bench
@@ -25,11 +27,11 @@ public:
     // and no texture bound after.
     void Draw(uint32_t program, const IsfDocument& document, int passIndex) const;
     // Deletes every object; safe more than once.
-    void Release();
+    void Delete();
 
 private:
-    uint32_t vertexArray = 0;
-    uint32_t vertexBuffer = 0;
+    ffglex::GLVertexArray vertexArray;
+    ffglex::GLBuffer vertexBuffer;
     host::InputTexture image;
     host::RenderTarget target;
 };

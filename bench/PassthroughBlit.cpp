@@ -39,23 +39,28 @@ PassthroughBlit::PassthroughBlit()
 {
     std::string error;
     program = host::LinkProgram(kVertexSource, kFragmentSource, &error);
-    if (program == 0)
+    if (!program)
         throw std::runtime_error("passthrough blit: " + error);
-    maxUvLocation = glGetUniformLocation(program, "MaxUV");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "InputTexture"), 0);
+    if (!quad.Initialise())
+    {
+        program.Delete();
+        throw std::runtime_error("passthrough blit: no vertex array or buffer for the quad");
+    }
+    maxUvLocation = glGetUniformLocation(program.Name(), "MaxUV");
+    glUseProgram(program.Name());
+    glUniform1i(glGetUniformLocation(program.Name(), "InputTexture"), 0);
     glUseProgram(0);
 }
 
 PassthroughBlit::~PassthroughBlit()
 {
-    quad.Release();
-    glDeleteProgram(program);
+    quad.Delete();
+    program.Delete();
 }
 
 void PassthroughBlit::Draw(const ffgl::FFGLTextureStruct& input) const
 {
-    glUseProgram(program);
+    glUseProgram(program.Name());
     glUniform2f(maxUvLocation, static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),
                 static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
     glActiveTexture(GL_TEXTURE0);

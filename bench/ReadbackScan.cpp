@@ -50,22 +50,17 @@ ReadbackScan::ReadbackScan(const ffgl::FFGLTextureStruct& input)
 {
     GLint previousRead = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    framebuffer = ffglex::GLFramebuffer::Create();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.Name());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, input.Handle, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-}
-
-ReadbackScan::~ReadbackScan()
-{
-    glDeleteFramebuffers(1, &framebuffer);
 }
 
 void ReadbackScan::ReadBack()
 {
     GLint previousRead = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.Name());
     glPixelStorei(GL_PACK_ALIGNMENT, 4); // RGBA8 rows are always 4-byte aligned
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));

@@ -3,6 +3,7 @@
 // the same rule (alpha above 2 %, i.e. an 8-bit alpha of 6 or more).
 #pragma once
 
+#include "ffgl/FFGLObjects.h"
 #include "ffgl/FFGLProtocol.h"
 
 #include <cstdint>
@@ -26,9 +27,10 @@ ContentRect ScanForContent(const uint8_t* rgba, int32_t width, int32_t height);
 class ReadbackScan
 {
 public:
-    // A framebuffer of its own with the input attached, and a buffer for its visible area.
+    // A framebuffer of its own with the input attached, and a buffer for its visible area. Made and
+    // deleted with the bench's context current, which it is for the scan's whole life.
     explicit ReadbackScan(const ffgl::FFGLTextureStruct& input);
-    ~ReadbackScan();
+    ~ReadbackScan() { framebuffer.Delete(); }
     ReadbackScan(const ReadbackScan&) = delete;
     ReadbackScan& operator=(const ReadbackScan&) = delete;
 
@@ -40,7 +42,7 @@ public:
 private:
     int32_t width;
     int32_t height;
-    uint32_t framebuffer = 0;
+    ffglex::GLFramebuffer framebuffer;
     std::vector<uint8_t> pixels;
 };
 } // namespace lumivale::bench

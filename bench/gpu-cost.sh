@@ -288,14 +288,10 @@ estimate_rows() {
         }'
 }
 
-print_estimates() {
-    local entry run what lanes ghz bandwidth source
-    echo
-    echo "## Estimated mask pass per frame"
-    echo
-    echo "Per pixel: the instructions of the settings' path (the \"mask:<case>\" rows; \"mask\" = every"
-    echo "branch, the bound), one instruction per lane and clock; memory: 8 bytes per pixel. The time is"
-    echo "the larger of the two; \"per 60 Hz frame\" is how many such passes fit into 16.7 ms."
+# One table per GPU of estimate_gpus: the rows of that GPU's run that `select` (an awk program) keeps,
+# estimated. estimate_sections <select> [strict]
+estimate_sections() {
+    local select=$1 strict=${2:-} entry run what lanes ghz bandwidth source
     for entry in "${estimate_gpus[@]}"; do
         IFS='|' read -r run what lanes ghz bandwidth source <<<"$entry"
         [[ -s $runs/$run.rows ]] || continue
@@ -306,15 +302,20 @@ print_estimates() {
         echo
         echo "| program | instructions per pixel | 1920 x 1080 ms | per 60 Hz frame | 3840 x 2160 ms | per 60 Hz frame |"
         echo "|---|---:|---:|---:|---:|---:|"
-        awk -F'|' '$1 !~ /^(blit|mask)/ || $1 == "mask:fit-off" || $1 == "mask:ease-out-invert" { next } { print }' \
-            "$runs/$run.rows" | estimate_rows "$run" "$lanes" "$ghz" "$bandwidth"
+        awk -F'|' "$select" "$runs/$run.rows" | estimate_rows "$run" "$lanes" "$ghz" "$bandwidth" $strict
     done
 }
 
-# The ISF filter beside the plug-in, per compiler, with the filter's targets: its picture pass on the
-# default path at most 1.25 x "mask:default", the whole program (every pass, as hosts compile it) at
-# most 1.5 x "mask"; for both SIMD16 on Intel, at most 64 VGPRs on AMD, at most 64 registers on
-# NVIDIA, no spills. "x reference" compares instruction counts (Intel: SIMD8, which every program has).
+print_estimates() {
+    echo
+    echo "## Estimated mask pass per frame"
+    echo
+    echo "Per pixel: the instructions of the settings' path (the \"mask:<case>\" rows; \"mask\" = every"
+    echo "branch, the bound), one instruction per lane and clock; memory: 8 bytes per pixel. The time is"
+    echo "the larger of the two; \"per 60 Hz frame\" is how many such passes fit into 16.7 ms."
+    estimate_sections '$1 !~ /^(blit|mask)/ || $1 == "mask:fit-off" || $1 == "mask:ease-out-invert" { next } { print }'
+}
+
 isf_table() {
     local parser=$1 rows=$2
     awk -F'|' -v parser="$parser" '
@@ -400,25 +401,12 @@ print_isf_tables() {
 }
 
 print_isf_estimates() {
-    local entry run what lanes ghz bandwidth source
     echo
     echo "## Estimated ISF picture pass per frame"
     echo
     echo "As \"Estimated mask pass per frame\": \"isf<v>:whole\" is the bound (every pass's code),"
     echo "\"isf<v>:picture:default\" the path of the default settings, beside \"mask\" and \"mask:default\"."
-    for entry in "${estimate_gpus[@]}"; do
-        IFS='|' read -r run what lanes ghz bandwidth source <<<"$entry"
-        [[ -s $runs/$run.rows ]] || continue
-        echo
-        echo "### $what"
-        echo
-        echo "Instructions: $source."
-        echo
-        echo "| program | instructions per pixel | 1920 x 1080 ms | per 60 Hz frame | 3840 x 2160 ms | per 60 Hz frame |"
-        echo "|---|---:|---:|---:|---:|---:|"
-        awk -F'|' '$1 ~ /^(blit|mask|mask:default)$/ || $1 ~ /^isf/ { print }' "$runs/$run.rows" |
-            estimate_rows "$run" "$lanes" "$ghz" "$bandwidth" strict
-    done
+    estimate_sections '$1 ~ /^(blit|mask|mask:default)$/ || $1 ~ /^isf/ { print }' strict
 }
 
 main() {

@@ -27,6 +27,9 @@
 #include "PluginHost.h"
 #include "ShaderSources.h"
 
+#include "ffgl/FFGLObjects.h"
+#include "ffgl/FFGLScreenQuad.h"
+
 #include <GL/glew.h>
 
 #include <cstdio>
@@ -96,11 +99,17 @@ std::string EffectProgramLabel(GLuint program)
     return {};
 }
 
-// A program of ours drawn once over a quad, so that drivers which compile on first use do so.
+// A program of ours drawn once over the effect's quad, so that drivers which compile on first use do
+// so. Made and deleted with the context current.
 class VariantDraw
 {
 public:
-    VariantDraw() = default; // the quad is made here; the context must be current
+    VariantDraw()
+    {
+        if (!quad.Initialise())
+            throw std::runtime_error("no vertex array or buffer for the quad");
+    }
+    ~VariantDraw() { quad.Delete(); }
     VariantDraw(const VariantDraw&) = delete;
     VariantDraw& operator=(const VariantDraw&) = delete;
 
@@ -118,10 +127,8 @@ public:
         glUseProgram(0);
     }
 
-    void Release() { quad.Release(); }
-
 private:
-    BenchQuad quad;
+    ffglex::FFGLScreenQuad quad;
 };
 
 int Run(const std::string& pluginPath, bool variants, const std::string& isfPath)
@@ -187,24 +194,27 @@ int Run(const std::string& pluginPath, bool variants, const std::string& isfPath
         host::InputTexture bounds =
             host::InputTexture::CreateFloat(1, 1, 1, 1, rect, host::TextureFilter::Nearest);
         VariantDraw quad;
-        std::vector<GLuint> programs;
+        std::vector<ffglex::GLProgram> programs;
+        // The programs go on every way out, a driver's rejection of a later variant included.
+        const ffglex::CommitOrDelete deletePrograms(
+            [&programs]
+            {
+                for (ffglex::GLProgram& program : programs)
+                    program.Delete();
+            });
         for (const MaskVariant& variant : MaskVariants())
         {
             phase = "variant:" + variant.name;
             const std::string source = Specialise(shaders::kMaskFragmentSource, variant.constants);
-            const GLuint program =
-                host::LinkProgram(shaders::kScreenQuadVertexSource, source.c_str(), &error);
+            programs.push_back(host::LinkProgram(shaders::kScreenQuadVertexSource, source.c_str(), &error));
+            const GLuint program = programs.back().Name();
             if (program == 0)
                 throw std::runtime_error("mask variant '" + variant.name + "': " + error);
             target.Bind();
             quad.Draw(program, input.Handle(), bounds.Handle());
             glFinish();
             std::printf("program %u mask:%s\n", program, variant.name.c_str());
-            programs.push_back(program);
         }
-        for (GLuint program : programs)
-            glDeleteProgram(program);
-        quad.Release();
     }
     if (!isfPath.empty())
     {

@@ -151,6 +151,24 @@ struct Texture
     static GLuint Create() { return GenerateOne(glGenTextures); }
     static void Delete(GLuint name) { glDeleteTextures(1, &name); }
 };
+struct Renderbuffer
+{
+    static constexpr const char* kName = "renderbuffer";
+    static GLuint Create() { return GenerateOne(glGenRenderbuffers); }
+    static void Delete(GLuint name) { glDeleteRenderbuffers(1, &name); }
+};
+struct Sampler
+{
+    static constexpr const char* kName = "sampler";
+    static GLuint Create() { return GenerateOne(glGenSamplers); }
+    static void Delete(GLuint name) { glDeleteSamplers(1, &name); }
+};
+struct ProgramPipeline
+{
+    static constexpr const char* kName = "program pipeline";
+    static GLuint Create() { return GenerateOne(glGenProgramPipelines); }
+    static void Delete(GLuint name) { glDeleteProgramPipelines(1, &name); }
+};
 } // namespace objectkinds
 
 using GLProgram = GLObject<objectkinds::Program>;
@@ -160,4 +178,8 @@ using GLVertexArray = GLObject<objectkinds::VertexArray>;
 using GLBuffer = GLObject<objectkinds::Buffer>;
 using GLFramebuffer = GLObject<objectkinds::Framebuffer>;
 using GLTexture = GLObject<objectkinds::Texture>;
+// Kinds the plug-in does not make, for the host side's own objects (a test's hostile host).
+using GLRenderbuffer = GLObject<objectkinds::Renderbuffer>;
+using GLSampler = GLObject<objectkinds::Sampler>;
+using GLProgramPipeline = GLObject<objectkinds::ProgramPipeline>;
 } // namespace ffglex

@@ -1,6 +1,7 @@
 #include "FFGLScreenQuad.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ffglex
 {
@@ -17,7 +18,7 @@ constexpr GLsizei kStride = 5 * sizeof(float);
 
 bool FFGLScreenQuad::Initialise()
 {
-    CommitOrDelete undo([this] { Release(); }); // a failure leaves the quad empty
+    CommitOrDelete undo([this] { Delete(); }); // a failure leaves the quad empty
     vertexArray = GLVertexArray::Create();
     vertexBuffer = GLBuffer::Create();
     if (!vertexArray || !vertexBuffer)
@@ -44,7 +45,18 @@ void FFGLScreenQuad::Draw() const
     glBindVertexArray(0);
 }
 
-void FFGLScreenQuad::Release()
+FFGLScreenQuad& FFGLScreenQuad::operator=(FFGLScreenQuad&& other) noexcept
+{
+    if (this != &other)
+    {
+        Delete(); // member-wise assignment would delete the vertex array first
+        vertexBuffer = std::move(other.vertexBuffer);
+        vertexArray = std::move(other.vertexArray);
+    }
+    return *this;
+}
+
+void FFGLScreenQuad::Delete()
 {
     vertexBuffer.Delete();
     vertexArray.Delete();

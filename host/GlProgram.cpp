@@ -6,53 +6,55 @@ namespace lumivale::host
 {
 namespace
 {
-// Returns the stage, or 0 with its log in *error.
-GLuint CompileStage(GLenum stage, const char* source, std::string* error)
+// Compiles source into the stage shader holds; false with its log in *error.
+bool CompileStage(GLuint shader, const char* stageName, const char* source, std::string* error)
 {
-    const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE)
-        return shader;
+        return true;
     if (error != nullptr)
     {
         char log[1024] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        *error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " stage: " + log;
+        *error = std::string(stageName) + " stage: " + log;
     }
-    glDeleteShader(shader);
-    return 0;
+    return false;
 }
 } // namespace
 
-uint32_t LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error)
+ffglex::GLProgram LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error)
 {
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fragment = vertex != 0 ? CompileStage(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-    if (fragment == 0)
-    {
-        glDeleteShader(vertex); // 0 is ignored
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    ffglex::GLVertexShader vertex = ffglex::GLVertexShader::Create();
+    ffglex::GLFragmentShader fragment = ffglex::GLFragmentShader::Create();
+    ffglex::GLProgram program;
+    // The stages go on every way out; the program only when it did not link.
+    const ffglex::CommitOrDelete deleteStages(
+        [&]
+        {
+            vertex.Delete();
+            fragment.Delete();
+        });
+    if (!CompileStage(vertex.Name(), "vertex", vertexSource, error) ||
+        !CompileStage(fragment.Name(), "fragment", fragmentSource, error))
+        return program;
+    program = ffglex::GLProgram::Create();
+    glAttachShader(program.Name(), vertex.Name());
+    glAttachShader(program.Name(), fragment.Name());
+    glLinkProgram(program.Name());
     GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program.Name(), GL_LINK_STATUS, &linked);
     if (linked == GL_TRUE)
         return program;
     if (error != nullptr)
     {
         char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glGetProgramInfoLog(program.Name(), sizeof log, nullptr, log);
         *error = std::string("link: ") + log;
     }
-    glDeleteProgram(program);
-    return 0;
+    program.Delete();
+    return program;
 }
 } // namespace lumivale::host

@@ -89,8 +89,9 @@ private:
 };
 
 template <typename Texel>
-GLuint MakeInputTexture(uint32_t width, uint32_t height, uint32_t hardwareWidth, uint32_t hardwareHeight,
-                        const Texel* rgba, TextureFilter filter, GLenum internalFormat, GLenum type)
+ffglex::GLTexture MakeInputTexture(uint32_t width, uint32_t height, uint32_t hardwareWidth,
+                                   uint32_t hardwareHeight, const Texel* rgba, TextureFilter filter,
+                                   GLenum internalFormat, GLenum type)
 {
     if (width == 0 || height == 0 || width > hardwareWidth || height > hardwareHeight)
         throw std::invalid_argument("input texture: visible " + std::to_string(width) + "x" +
@@ -107,9 +108,8 @@ GLuint MakeInputTexture(uint32_t width, uint32_t height, uint32_t hardwareWidth,
                       texels.begin() + static_cast<std::ptrdiff_t>(row) * hardwareWidth * 4);
 
     UploadScope scope;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    ffglex::GLTexture texture = ffglex::GLTexture::Create();
+    glBindTexture(GL_TEXTURE_2D, texture.Name());
     const GLint glFilter = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter);
@@ -126,9 +126,9 @@ InputTexture InputTexture::Create(uint32_t width, uint32_t height, uint32_t hard
                                   uint32_t hardwareHeight, const uint8_t* rgba, TextureFilter filter)
 {
     InputTexture result;
-    result.description = {width, height, hardwareWidth, hardwareHeight,
-                          MakeInputTexture(width, height, hardwareWidth, hardwareHeight, rgba, filter,
-                                           GL_RGBA8, GL_UNSIGNED_BYTE)};
+    result.texture = MakeInputTexture(width, height, hardwareWidth, hardwareHeight, rgba, filter, GL_RGBA8,
+                                      GL_UNSIGNED_BYTE);
+    result.size = {width, height, hardwareWidth, hardwareHeight, 0};
     return result;
 }
 
@@ -136,39 +136,32 @@ InputTexture InputTexture::CreateFloat(uint32_t width, uint32_t height, uint32_t
                                        uint32_t hardwareHeight, const float* rgba, TextureFilter filter)
 {
     InputTexture result;
-    result.description = {
-        width, height, hardwareWidth, hardwareHeight,
-        MakeInputTexture(width, height, hardwareWidth, hardwareHeight, rgba, filter, GL_RGBA32F, GL_FLOAT)};
+    result.texture =
+        MakeInputTexture(width, height, hardwareWidth, hardwareHeight, rgba, filter, GL_RGBA32F, GL_FLOAT);
+    result.size = {width, height, hardwareWidth, hardwareHeight, 0};
     return result;
 }
 
-InputTexture::~InputTexture()
+InputTexture::InputTexture(InputTexture&& other) noexcept
+    : size(std::exchange(other.size, ffgl::FFGLTextureStruct{0, 0, 0, 0, 0})),
+      texture(std::move(other.texture))
 {
-    Release();
-}
-
-InputTexture::InputTexture(InputTexture&& other) noexcept : description(other.description)
-{
-    other.description = {0, 0, 0, 0, 0};
 }
 
 InputTexture& InputTexture::operator=(InputTexture&& other) noexcept
 {
     if (this != &other)
     {
-        Release();
-        description = std::exchange(other.description, ffgl::FFGLTextureStruct{0, 0, 0, 0, 0});
+        texture = std::move(other.texture); // deletes what this one held
+        size = std::exchange(other.size, ffgl::FFGLTextureStruct{0, 0, 0, 0, 0});
     }
     return *this;
 }
 
-void InputTexture::Release()
+void InputTexture::Delete()
 {
-    if (description.Handle != 0)
-    {
-        glDeleteTextures(1, &description.Handle);
-        description = {0, 0, 0, 0, 0};
-    }
+    texture.Delete();
+    size = {0, 0, 0, 0, 0};
 }
 
 RenderTarget RenderTarget::Create(uint32_t width, uint32_t height, TargetFormat format)
@@ -179,8 +172,8 @@ RenderTarget RenderTarget::Create(uint32_t width, uint32_t height, TargetFormat 
     result.height = height;
     {
         UploadScope scope; // restores the texture binding
-        glGenTextures(1, &result.texture);
-        glBindTexture(GL_TEXTURE_2D, result.texture);
+        result.texture = ffglex::GLTexture::Create();
+        glBindTexture(GL_TEXTURE_2D, result.texture.Name());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -192,9 +185,10 @@ RenderTarget RenderTarget::Create(uint32_t width, uint32_t height, TargetFormat 
     }
 
     const GLint previousDraw = GetInteger(GL_DRAW_FRAMEBUFFER_BINDING);
-    glGenFramebuffers(1, &result.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, result.framebuffer);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, result.texture, 0);
+    result.framebuffer = ffglex::GLFramebuffer::Create();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, result.framebuffer.Name());
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, result.texture.Name(),
+                           0);
     const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -204,14 +198,9 @@ RenderTarget RenderTarget::Create(uint32_t width, uint32_t height, TargetFormat 
     return result;
 }
 
-RenderTarget::~RenderTarget()
-{
-    Release();
-}
-
 RenderTarget::RenderTarget(RenderTarget&& other) noexcept
     : width(std::exchange(other.width, 0)), height(std::exchange(other.height, 0)),
-      texture(std::exchange(other.texture, 0)), framebuffer(std::exchange(other.framebuffer, 0))
+      texture(std::move(other.texture)), framebuffer(std::move(other.framebuffer))
 {
 }
 
@@ -219,30 +208,26 @@ RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept
 {
     if (this != &other)
     {
-        Release();
+        Delete();
         width = std::exchange(other.width, 0);
         height = std::exchange(other.height, 0);
-        texture = std::exchange(other.texture, 0);
-        framebuffer = std::exchange(other.framebuffer, 0);
+        texture = std::move(other.texture);
+        framebuffer = std::move(other.framebuffer);
     }
     return *this;
 }
 
-void RenderTarget::Release()
+void RenderTarget::Delete()
 {
-    if (framebuffer != 0)
-        glDeleteFramebuffers(1, &framebuffer);
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-    framebuffer = 0;
-    texture = 0;
+    framebuffer.Delete();
+    texture.Delete();
     width = 0;
     height = 0;
 }
 
 void RenderTarget::Bind() const
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
 }
 
@@ -255,7 +240,7 @@ void RenderTarget::Clear(float red, float green, float blue, float alpha) const
     glGetBooleanv(GL_COLOR_WRITEMASK, previousMask);
     const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
 
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer.Name());
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(red, green, blue, alpha);
@@ -271,7 +256,7 @@ void RenderTarget::Clear(float red, float green, float blue, float alpha) const
 std::vector<uint8_t> RenderTarget::ReadRgba8() const
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    ReadScope scope(framebuffer);
+    ReadScope scope(framebuffer.Name());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
@@ -281,7 +266,7 @@ std::vector<uint8_t> RenderTarget::ReadRgba8() const
 std::vector<float> RenderTarget::ReadFloat() const
 {
     std::vector<float> pixels(static_cast<size_t>(width) * height * 4);
-    ReadScope scope(framebuffer);
+    ReadScope scope(framebuffer.Name());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_FLOAT,
                  pixels.data());

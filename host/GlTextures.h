@@ -2,11 +2,14 @@
 // picture in the lower-left corner of a larger hardware texture, as hosts hand it over) and the
 // render target the host binds before a frame. Pixel rows are in GL order: row 0 is the bottom.
 //
-// Unlike the plug-in's objects these are the host's own, made and deleted while the host's context
-// is current, so they release their GL name in the destructor. Move-only; a moved-from or
-// default-constructed object holds nothing.
+// Their GL names are held by the owners every GL object in the tree has (ffgl/FFGLObjects.h), and
+// Delete() deletes them, as it does there. Unlike the plug-in's objects these are the host's own,
+// made on the host's context, which stays current for their whole life: so their destructors call
+// Delete() as well, and a test or tool need not. Move-only; a moved-from or default-constructed
+// object holds nothing.
 #pragma once
 
+#include "ffgl/FFGLObjects.h"
 #include "ffgl/FFGLProtocol.h"
 
 #include <cstdint>
@@ -35,20 +38,24 @@ public:
                                     TextureFilter filter = TextureFilter::Linear);
 
     InputTexture() = default;
-    ~InputTexture();
+    ~InputTexture() { Delete(); }
     InputTexture(InputTexture&& other) noexcept;
     InputTexture& operator=(InputTexture&& other) noexcept;
     InputTexture(const InputTexture&) = delete;
     InputTexture& operator=(const InputTexture&) = delete;
 
-    uint32_t Handle() const { return description.Handle; }
+    uint32_t Handle() const { return texture.Name(); }
     // What the host puts in ProcessOpenGLStruct::inputTextures.
-    const ffgl::FFGLTextureStruct& Struct() const { return description; }
+    ffgl::FFGLTextureStruct Struct() const
+    {
+        return {size.Width, size.Height, size.HardwareWidth, size.HardwareHeight, texture.Name()};
+    }
     // Deletes the texture now (the context must be current). Idempotent.
-    void Release();
+    void Delete();
 
 private:
-    ffgl::FFGLTextureStruct description{0, 0, 0, 0, 0};
+    ffgl::FFGLTextureStruct size{0, 0, 0, 0, 0}; // the sizes; the handle is texture's
+    ffglex::GLTexture texture;
 };
 
 enum class TargetFormat
@@ -65,7 +72,7 @@ public:
     static RenderTarget Create(uint32_t width, uint32_t height, TargetFormat format = TargetFormat::Rgba8);
 
     RenderTarget() = default;
-    ~RenderTarget();
+    ~RenderTarget() { Delete(); }
     RenderTarget(RenderTarget&& other) noexcept;
     RenderTarget& operator=(RenderTarget&& other) noexcept;
     RenderTarget(const RenderTarget&) = delete;
@@ -84,17 +91,17 @@ public:
 
     uint32_t Width() const { return width; }
     uint32_t Height() const { return height; }
-    uint32_t Texture() const { return texture; }
-    uint32_t Framebuffer() const { return framebuffer; }
+    uint32_t Texture() const { return texture.Name(); }
+    uint32_t Framebuffer() const { return framebuffer.Name(); }
     // The colour texture described as an FFGL input, for chaining one frame's output into the next.
-    ffgl::FFGLTextureStruct Struct() const { return {width, height, width, height, texture}; }
-    // Deletes the framebuffer and texture now (the context must be current). Idempotent.
-    void Release();
+    ffgl::FFGLTextureStruct Struct() const { return {width, height, width, height, texture.Name()}; }
+    // Deletes the framebuffer, then the texture, now (the context must be current). Idempotent.
+    void Delete();
 
 private:
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t texture = 0;
-    uint32_t framebuffer = 0;
+    ffglex::GLTexture texture;
+    ffglex::GLFramebuffer framebuffer;
 };
 } // namespace lumivale::host

@@ -11,7 +11,7 @@ PluginInstance::~PluginInstance()
 {
     if (instance != nullptr)
         plugin.DeinstantiateGL(instance);
-    output.Release();
+    output.Delete();
 }
 
 PluginInstance::Start PluginInstance::Ensure(uint32_t newWidth, uint32_t newHeight)
@@ -54,7 +54,7 @@ bool PluginInstance::Draw(const ffgl::FFGLTextureStruct& input)
         return false;
     if (output.Width() != width || output.Height() != height)
     {
-        output.Release();
+        output.Delete();
         output = RenderTarget::Create(width, height);
     }
     output.Bind();

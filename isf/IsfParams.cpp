@@ -1,8 +1,11 @@
 #include "IsfParams.h"
 
+#include "params/EdgeModeSides.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -208,6 +211,30 @@ std::string IsfInputsJson(const char* indent)
     return o.str();
 }
 
+namespace
+{
+// featheredSides(edgeMode), written from the plug-in's table of the sides each "Edge Mode" element
+// feathers: a chain of ifs rather than an array, which GLSL ES 1.00 hosts cannot construct. An
+// element index beyond the list takes the first row, as the derivation bounds it before.
+std::string FeatheredSidesGlsl()
+{
+    const auto side = [](const float(&sides)[4])
+    {
+        return "vec4(" + FloatLiteral(sides[0]) + ", " + FloatLiteral(sides[1]) + ", " +
+               FloatLiteral(sides[2]) + ", " + FloatLiteral(sides[3]) + ")";
+    };
+    std::ostringstream o;
+    o << "\n// Sides that each \"Edge Mode\" element feathers: left, right, bottom, top.\n"
+      << "vec4 featheredSides(int edgeMode)\n{\n";
+    for (size_t i = 1; i < std::size(kEdgeModeFeatheredSides); ++i)
+        o << "    if (edgeMode == " << i << ")\n    {\n        return " << side(kEdgeModeFeatheredSides[i])
+          << "; // " << kParamTable[kEdgeMode].options[i] << "\n    }\n";
+    o << "    return " << side(kEdgeModeFeatheredSides[0]) << "; // " << kParamTable[kEdgeMode].options[0]
+      << "\n}\n";
+    return o.str();
+}
+} // namespace
+
 std::string ParamGlsl(ParamSource source)
 {
     std::ostringstream o;
@@ -225,6 +252,7 @@ std::string ParamGlsl(ParamSource source)
         if (p.kind == ParamKind::Options && !IsHeading(p))
             o << "const int kOptionCount" << UpperCamel(p.name) << " = " << p.options.size() << ";\n";
     }
+    o << FeatheredSidesGlsl();
     if (source == ParamSource::IsfInputs)
     {
         o << "\n// Options arrive as ints and switches as bools; the derivation reads floats, as the plug-in "

@@ -29,7 +29,8 @@ enum class ParamSource
 };
 
 // Declarations of the param* values, the ranges and option counts the derivation bounds them by
-// (kRange<Name>, kOptionCount<Name>) and, for IsfInputs, readParamValues().
+// (kRange<Name>, kOptionCount<Name>), the tables it looks values up in (featheredSides) and, for
+// IsfInputs, readParamValues().
 std::string ParamGlsl(ParamSource source);
 
 // The table as JSON for the playground: per parameter its name, input name, kind, default, range,

@@ -1,5 +1,7 @@
 #include "MaskUniforms.h"
 
+#include "params/EdgeModeSides.h"
+
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -36,24 +38,13 @@ float RangedValue(const ParamValues& values, ParamIndex index)
     return ClampRange(values[index], descriptor.minValue, descriptor.maxValue);
 }
 
-// Sides that each "Edge Mode" element feathers: left, right, bottom, top.
-constexpr float kFeatheredSides[][4] = {
-    {1, 1, 1, 1}, // All
-    {1, 0, 0, 0}, // Left
-    {0, 1, 0, 0}, // Right
-    {0, 0, 0, 1}, // Top
-    {0, 0, 1, 0}, // Bottom
-    {1, 1, 0, 0}, // Left + Right
-    {0, 0, 1, 1}, // Top + Bottom
-};
-static_assert(std::size(kFeatheredSides) == OptionCount(kEdgeMode), "one row per \"Edge Mode\" element");
 // The shader draws three curves: linear, smoothstep and ease out.
 static_assert(OptionCount(kCurve) == 3, "one \"Curve\" element per curve the shader draws");
 
 void SetFeather(MaskUniforms& u, float feather, int32_t edgeMode)
 {
     for (int side = 0; side < 4; ++side)
-        u.Feather[side] = kFeatheredSides[edgeMode][side] * feather;
+        u.Feather[side] = kEdgeModeFeatheredSides[edgeMode][side] * feather;
 }
 
 void SetSoftness(MaskUniforms& u, float s)

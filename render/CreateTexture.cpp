@@ -1,14 +1,12 @@
 #include "CreateTexture.h"
 
-#include "FrameScope.h"
-
 namespace lumivale
 {
-ffglex::GLTexture CreateTexture(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
-                                GLenum type)
+ffglex::GLTexture CreateTexture(const FrameScope::Creation& creation, GLint internalFormat, GLsizei width,
+                                GLsizei height, GLenum format, GLenum type)
 {
     ffglex::GLTexture texture = ffglex::GLTexture::Create();
-    glBindTexture(GL_TEXTURE_2D, texture.Name());
+    creation.BindNewTexture(texture.Name());
     {
         const FrameScope::UnpackBufferAside noHostUnpackBuffer;
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, nullptr);
@@ -17,7 +15,7 @@ ffglex::GLTexture CreateTexture(GLint internalFormat, GLsizei width, GLsizei hei
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    creation.UnbindNewTexture();
     return texture;
 }
 } // namespace lumivale

@@ -14,12 +14,13 @@ int32_t SampleStep(int32_t size)
 }
 
 // Pass 1 or 2: one fragment per source column (or row) writes that line's highest alpha.
-void DrawProfile(ffglex::FFGLShader& shader, const ffglex::FFGLScreenQuad& quad, GLuint target,
+void DrawProfile(const FrameScope& frame, const FrameScope::DetectionTarget& detection,
+                 ffglex::FFGLShader& shader, const ffglex::FFGLScreenQuad& quad, GLuint target,
                  GLsizei targetWidth, GLsizei targetHeight, GLuint input, int32_t w, int32_t h,
                  int32_t stride)
 {
-    FrameScope::DetectionTarget::DrawInto(target, targetWidth, targetHeight);
-    FrameScope::Pass pass(shader.GetGLID());
+    detection.DrawInto(target, targetWidth, targetHeight);
+    FrameScope::Pass pass(frame, shader.GetGLID());
     pass.BindTexture(0, input);
     shader.Set("InputTexture", 0);
     shader.Set("TexSize", static_cast<float>(w), static_cast<float>(h));
@@ -28,20 +29,22 @@ void DrawProfile(ffglex::FFGLShader& shader, const ffglex::FFGLScreenQuad& quad,
 }
 } // namespace
 
-void MaskRenderer::DetectContent(const ffgl::FFGLTextureStruct& input)
+void MaskRenderer::DetectContent(const FrameScope& frame, const ffgl::FFGLTextureStruct& input)
 {
     const auto w = static_cast<int32_t>(input.Width);
     const auto h = static_cast<int32_t>(input.Height);
     EnsureProfileTextures(w, h);
 
-    const FrameScope::DetectionTarget hostTarget(gl.detectFbo.Name());
+    const FrameScope::DetectionTarget hostTarget(frame, gl.detectFbo.Name());
     const GLuint columnsTexture = gl.profiles.x.Name(), rowsTexture = gl.profiles.y.Name();
-    DrawProfile(gl.profileXShader, gl.screenQuad, columnsTexture, w, 1, input.Handle, w, h, SampleStep(h));
-    DrawProfile(gl.profileYShader, gl.screenQuad, rowsTexture, 1, h, input.Handle, w, h, SampleStep(w));
+    DrawProfile(frame, hostTarget, gl.profileXShader, gl.screenQuad, columnsTexture, w, 1, input.Handle, w, h,
+                SampleStep(h));
+    DrawProfile(frame, hostTarget, gl.profileYShader, gl.screenQuad, rowsTexture, 1, h, input.Handle, w, h,
+                SampleStep(w));
 
     // Pass 3: a single fragment reduces both profiles to (minX, minY, maxX, maxY).
-    FrameScope::DetectionTarget::DrawInto(gl.boundsTexture.Name(), 1, 1);
-    FrameScope::Pass pass(gl.boundsShader.GetGLID());
+    hostTarget.DrawInto(gl.boundsTexture.Name(), 1, 1);
+    FrameScope::Pass pass(frame, gl.boundsShader.GetGLID());
     pass.BindTexture(0, columnsTexture);
     pass.BindTexture(1, rowsTexture);
     gl.boundsShader.Set("ProfileX", 0);

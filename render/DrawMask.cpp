@@ -32,11 +32,11 @@ void MaskRenderer::SetMaskUniforms(const ffgl::FFGLTextureStruct& input, const M
 
 void MaskRenderer::DrawMask(const ffgl::FFGLTextureStruct& input, const MaskUniforms& uniforms)
 {
-    const FrameScope frame(gl.maxClipDistances); // for the detection passes and the mask pass alike
+    const FrameScope frame = OpenFrame(); // for the detection passes and the mask pass alike
     if (uniforms.FitContent != 0)
-        DetectContent(input);
+        DetectContent(frame, input);
 
-    FrameScope::Pass pass(gl.maskShader.GetGLID());
+    FrameScope::Pass pass(frame, gl.maskShader.GetGLID());
     pass.BindTexture(0, input.Handle);
     SetMaskUniforms(input, uniforms);
     pass.BindTexture(1, gl.boundsTexture.Name());

@@ -1,35 +1,70 @@
 #include "FrameScope.h"
 
+#include "FrameStateTable.h"
+
 namespace lumivale
 {
-FrameScope::FrameScope(GLint maxClipDistances)
+namespace
 {
-    // Culling or a line/point polygon mode would drop or hollow out the quad; discard, depth,
-    // stencil and logic op would drop or alter its fragments. Turning the depth test off also keeps
-    // the quad's depth out of a host's depth buffer.
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDisable(GL_RASTERIZER_DISCARD);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_COLOR_LOGIC_OP);
-    // The vertex stage writes no clip distance; an enabled one would clip with undefined values.
-    for (GLint i = 0; i < maxClipDistances; ++i)
-        glDisable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
-    // On a multisampled host framebuffer these turn the mask's alpha into coverage or drop samples.
-    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    glDisable(GL_SAMPLE_ALPHA_TO_ONE);
-    glDisable(GL_SAMPLE_COVERAGE);
-    glDisable(GL_SAMPLE_MASK);
-    // A sampler object overrides the filtering and wrapping of the textures on its unit: a mipmap
-    // filter makes our single-level textures incomplete, so they read as zero.
-    glBindSampler(0, 0);
-    glBindSampler(1, 0);
+// Only what FrameScope's rows need: each is switched off or bound to 0, GL's default.
+void SetToDefault(const FrameStateRow& row, GLint maxClipDistances)
+{
+    switch (row.access)
+    {
+    case StateAccess::Capability:
+        glDisable(row.pname);
+        break;
+    case StateAccess::ClipDistances:
+        for (GLint i = 0; i < maxClipDistances; ++i)
+            glDisable(row.pname + static_cast<GLenum>(i));
+        break;
+    case StateAccess::PolygonMode:
+        glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(row.value));
+        break;
+    case StateAccess::SamplerBinding:
+        glBindSampler(row.index, static_cast<GLuint>(row.value));
+        break;
+    default:
+        break; // no FrameScope row is of another kind (checked below)
+    }
 }
 
-FrameScope::Pass::Pass(GLuint program)
+constexpr bool FrameScopeCanSetEveryRowItOwns()
+{
+    for (const FrameStateRow& row : kFrameStateRows)
+        if (row.part == StatePart::FrameScope &&
+            (row.decision != StateDecision::SetToDefault ||
+             !(row.access == StateAccess::Capability || row.access == StateAccess::ClipDistances ||
+               row.access == StateAccess::PolygonMode || row.access == StateAccess::SamplerBinding)))
+            return false;
+    return true;
+}
+static_assert(FrameScopeCanSetEveryRowItOwns(), "a FrameScope row that the scope does not know how to set");
+} // namespace
+
+// Culling or a line/point polygon mode would drop or hollow out the quad; discard, depth, stencil
+// and logic op would drop or alter its fragments; an enabled clip distance clips with undefined
+// values; the multisample switches turn the mask's alpha into coverage; a sampler object with a
+// mipmap filter makes our single-level textures incomplete. The table says which and why.
+FrameScope::FrameScope(GLint maxClipDistances)
+{
+    for (const FrameStateRow& row : kFrameStateRows)
+        if (row.part == StatePart::FrameScope)
+            SetToDefault(row, maxClipDistances);
+}
+
+FrameScope::Pass::Pass(const FrameScope&, GLuint program)
 {
     glUseProgram(program);
+}
+
+void FrameScope::Pass::DrawQuad(const ffglex::FFGLScreenQuad& quad)
+{
+    if (quad.VertexArray() == 0 || quad.VertexBuffer() == 0)
+        return;
+    glBindVertexArray(quad.VertexArray());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
 }
 
 void FrameScope::Pass::BindTexture(GLuint unit, GLuint texture)
@@ -71,7 +106,7 @@ void FrameScope::Pass::MakeUnit0Active()
     activeUnit = 0;
 }
 
-FrameScope::DetectionTarget::DetectionTarget(GLuint framebuffer)
+FrameScope::DetectionTarget::DetectionTarget(const FrameScope&, GLuint framebuffer)
 {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &lastDrawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lastReadFramebuffer);
@@ -99,7 +134,7 @@ FrameScope::DetectionTarget::~DetectionTarget()
     glColorMaski(0, lastColorMask[0], lastColorMask[1], lastColorMask[2], lastColorMask[3]);
 }
 
-void FrameScope::DetectionTarget::DrawInto(GLuint texture, GLsizei width, GLsizei height)
+void FrameScope::DetectionTarget::DrawInto(GLuint texture, GLsizei width, GLsizei height) const
 {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glViewportIndexedf(0, 0.0f, 0.0f, static_cast<GLfloat>(width), static_cast<GLfloat>(height));

@@ -20,6 +20,9 @@ bool MaskRenderer::CreateGLResources()
     // All or nothing: a failure's return or an exception (a failed allocation) releases whatever
     // was made so far.
     ffglex::CommitOrDelete undo([this] { ReleaseGLResources(); });
+    // Making the quad leaves vertex array 0 and array buffer 0 bound, the bounds texture texture 0 on
+    // the active unit: the Creation rows of FrameStateTable.h.
+    const FrameScope::Creation creation;
     // Stops at the first failure; later steps do not run.
     if (!(gl.maskShader.Compile(sources.vertex, sources.mask) &&
           gl.profileXShader.Compile(sources.vertex, sources.profileX) &&
@@ -29,7 +32,7 @@ bool MaskRenderer::CreateGLResources()
     gl.detectFbo = ffglex::GLFramebuffer::Create();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl.maxTextureSize);
     glGetIntegerv(GL_MAX_CLIP_DISTANCES, &gl.maxClipDistances);
-    gl.boundsTexture = CreateTexture(GL_RGBA32F, 1, 1, GL_RGBA, GL_FLOAT);
+    gl.boundsTexture = CreateTexture(creation, GL_RGBA32F, 1, 1, GL_RGBA, GL_FLOAT);
     undo.Commit();
     return true;
 }
@@ -44,7 +47,7 @@ void MaskRenderer::ReleaseGLResources()
     gl.profileXShader.FreeGLResources();
     gl.profileYShader.FreeGLResources();
     gl.boundsShader.FreeGLResources();
-    gl.screenQuad.Release();
+    gl.screenQuad.Delete();
     gl.maxTextureSize = 0;
     gl.maxClipDistances = 0;
 }
@@ -54,8 +57,9 @@ void MaskRenderer::EnsureProfileTextures(int32_t width, int32_t height)
     if (gl.profiles.x && width == gl.profiles.width && height == gl.profiles.height)
         return;
     ReleaseProfileTextures(); // the old ones go before the new ones are made
-    gl.profiles.x = CreateTexture(GL_R8, width, 1, GL_RED, GL_UNSIGNED_BYTE);
-    gl.profiles.y = CreateTexture(GL_R8, 1, height, GL_RED, GL_UNSIGNED_BYTE);
+    const FrameScope::Creation creation;
+    gl.profiles.x = CreateTexture(creation, GL_R8, width, 1, GL_RED, GL_UNSIGNED_BYTE);
+    gl.profiles.y = CreateTexture(creation, GL_R8, 1, height, GL_RED, GL_UNSIGNED_BYTE);
     gl.profiles.width = width;
     gl.profiles.height = height;
 }

@@ -4,6 +4,7 @@
 // host's context current; the destructor makes no GL call.
 #pragma once
 
+#include "FrameScope.h"
 #include "MaskUniforms.h"
 
 #include "ffgl/FFGLProtocol.h"
@@ -48,10 +49,14 @@ public:
     // Deletes the two profile textures (column, then row) and forgets their size.
     void ReleaseProfileTextures();
 
-    // Measures the content rectangle of the input into the bounds texture. Saves and restores the
-    // host's draw and read framebuffers, viewport, blend and scissor enables and colour-write mask
-    // (index 0 of each); leaves program 0, unit 0 active and no 2D texture on units 0 and 1.
-    void DetectContent(const ffgl::FFGLTextureStruct& input);
+    // The scope a frame's passes run in (FrameScope.h): sets the draw defaults now. Only on a ready
+    // renderer.
+    FrameScope OpenFrame() const { return FrameScope(gl.maxClipDistances); }
+    // Measures the content rectangle of the input into the bounds texture, inside frame. Saves and
+    // restores the host's draw and read framebuffers, viewport, blend and scissor enables and
+    // colour-write mask (index 0 of each); leaves program 0, unit 0 active and no 2D texture on units
+    // 0 and 1.
+    void DetectContent(const FrameScope& frame, const ffgl::FFGLTextureStruct& input);
     // Draws the input through the mask into the bound framebuffer (detection first when
     // FitContent), all of it inside one FrameScope (FrameScope.h). Only on a ready renderer.
     void DrawMask(const ffgl::FFGLTextureStruct& input, const MaskUniforms& uniforms);

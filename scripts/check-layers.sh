@@ -6,10 +6,12 @@
 #   render/           ffgl/, params/, shaders/
 #   isf/              params/, shaders/ (it generates the ISF filter from them)
 #   plugin/           ffgl/, params/, render/
-#   host/             only ffgl/FFGLProtocol.h (it loads the plug-in by path, never links it)
+#   host/             only ffgl/FFGLProtocol.h (it loads the plug-in by path, never links it) and
+#                     the GL owners (ffgl/FFGLObjects.h, ffgl/FFGLScreenQuad.h: one vocabulary for
+#                     every GL object in the tree)
 #   counting/         nothing of ours (the counting hooks of the benchmark and the counting tests)
-#   tools/, bench/    host/, ffgl/FFGLProtocol.h; bench/ also counting/ and shaders/ (the GPU-cost
-#                     program compiles the shipped shader texts)
+#   tools/, bench/    host/, ffgl/FFGLProtocol.h and the GL owners; bench/ also counting/ and
+#                     shaders/ (the GPU-cost program compiles the shipped shader texts)
 #   fuzz/             ffgl/, host/ (it links the effect's code and drives plugMain)
 #   tests/            host/, counting/, tools/, and for the tests of pure functions and of the GL
 #                     programs ffgl/, params/, render/, shaders/, isf/ and plugin/AnimationPhase.h;
@@ -26,6 +28,9 @@ cd "$root"
 layers=(ffgl params shaders render isf plugin host counting tools bench fuzz tests)
 bare_lookup=(host counting shaders tests/support tools tools/preview bench)
 
+# The owners of GL names, which every layer that makes GL objects uses.
+gl_owners="ffgl/FFGLObjects.h ffgl/FFGLScreenQuad.h"
+
 # allowed <folder of the including file>: the layers (or single headers) it may include.
 allowed() {
     case $1 in
@@ -36,9 +41,9 @@ allowed() {
     render) echo "render ffgl params shaders" ;;
     isf) echo "isf params shaders" ;;
     plugin) echo "plugin ffgl params render" ;;
-    host) echo "host ffgl/FFGLProtocol.h" ;;
-    tools) echo "tools host ffgl/FFGLProtocol.h" ;;
-    bench) echo "bench host counting shaders ffgl/FFGLProtocol.h" ;;
+    host) echo "host ffgl/FFGLProtocol.h $gl_owners" ;;
+    tools) echo "tools host ffgl/FFGLProtocol.h $gl_owners" ;;
+    bench) echo "bench host counting shaders ffgl/FFGLProtocol.h $gl_owners" ;;
     fuzz) echo "fuzz host ffgl" ;;
     tests) echo "tests host counting tools ffgl params render shaders isf plugin/AnimationPhase.h plugin/TarvolkLumivale.h" ;;
     esac

@@ -93,14 +93,11 @@ mutation hue-wrap render/ComputeMaskUniforms.cpp "hue 1 does not wrap to the red
     'if (h == 1.0f)' 'if (h == 2.0f)'
 # Since the uniform table, one setter line serves every two-component uniform (Center, Offset, Rotation).
 mutation offset-swap render/DrawMask.cpp "two-component uniforms (Offset among them) with x and y swapped" \
-    's.Set(field.name, (u.*field.vec2)[0], (u.*field.vec2)[1]);' 's.Set(field.name, (u.*field.vec2)[1], (u.*field.vec2)[0]);' \
-    's.Set("Offset", u.Offset[0], u.Offset[1]);' 's.Set("Offset", u.Offset[1], u.Offset[0]);'
+    's.Set(field.name, (u.*field.vec2)[0], (u.*field.vec2)[1]);' 's.Set(field.name, (u.*field.vec2)[1], (u.*field.vec2)[0]);'
 mutation uniform-member render/MaskUniformTable.h "Radius set from the Aspect member" \
-    '{"Radius", &MaskUniforms::Radius},' '{"Radius", &MaskUniforms::Aspect},' \
-    '@file' render/DrawMask.cpp 's.Set("Radius", u.Radius);' 's.Set("Radius", u.Aspect);'
+    '{"Radius", &MaskUniforms::Radius},' '{"Radius", &MaskUniforms::Aspect},'
 mutation uniform-misspelt render/MaskUniformTable.h "GlowColor set by a misspelt name (the GL ignores it)" \
-    '{"GlowColor", &MaskUniforms::GlowColor},' '{"GlowColour", &MaskUniforms::GlowColor},' \
-    '@file' render/DrawMask.cpp 's.Set("GlowColor", u.GlowColor[0]' 's.Set("GlowColour", u.GlowColor[0]'
+    '{"GlowColor", &MaskUniforms::GlowColor},' '{"GlowColour", &MaskUniforms::GlowColor},'
 mutation maxuv-height render/DrawMask.cpp "MaxUV ignores the hardware height" \
     'static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight)' '1.0f'
 mutation profile-cache render/MaskRenderer.cpp "profile textures kept when only the height changed" \
@@ -110,46 +107,61 @@ mutation release-bounds render/MaskRenderer.cpp "the bounds texture is never del
 mutation release-fbo render/MaskRenderer.cpp "the detection framebuffer is never deleted" \
     '    gl.detectFbo.Delete();' '    // the framebuffer is kept'
 mutation release-quad-first render/MaskRenderer.cpp "the quad released before everything else" \
-    "void MaskRenderer::ReleaseGLResources()$nl{$nl" "void MaskRenderer::ReleaseGLResources()$nl{$nl    gl.screenQuad.Release();$nl"
+    "void MaskRenderer::ReleaseGLResources()$nl{$nl" "void MaskRenderer::ReleaseGLResources()$nl{$nl    gl.screenQuad.Delete();$nl"
 mutation release-program-order render/MaskRenderer.cpp "profileX's program freed before the mask program" \
     "    gl.maskShader.FreeGLResources();$nl    gl.profileXShader.FreeGLResources();" \
     "    gl.profileXShader.FreeGLResources();$nl    gl.maskShader.FreeGLResources();"
 mutation quad-release-order ffgl/FFGLScreenQuad.cpp "the quad's vertex array deleted before its buffer" \
-    "    vertexBuffer.Delete();$nl    vertexArray.Delete();" "    vertexArray.Delete();$nl    vertexBuffer.Delete();" \
-    "    vertexBuffer.Release();$nl    vertexArray.Release();" "    vertexArray.Release();$nl    vertexBuffer.Release();"
+    "    vertexBuffer.Delete();$nl    vertexArray.Delete();" "    vertexArray.Delete();$nl    vertexBuffer.Delete();"
 mutation shader-release-order ffgl/FFGLShader.cpp "a program deleted before its shaders" \
     "    vertexShader.Delete();$nl    fragmentShader.Delete();$nl    program.Delete();" \
     "    program.Delete();$nl    vertexShader.Delete();$nl    fragmentShader.Delete();"
 mutation creation-keeps-partial render/MaskRenderer.cpp "a failed creation keeps the programs made before the failure" \
-    'ffglex::CommitOrDelete undo([this] { ReleaseGLResources(); });' 'ffglex::CommitOrDelete undo([] {});' \
-    "        made = GLResources();$nl        return false;" "        return false;"
+    'ffglex::CommitOrDelete undo([this] { ReleaseGLResources(); });' 'ffglex::CommitOrDelete undo([] {});'
 mutation owner-forgets ffgl/FFGLObjects.h "an owner that dies holding a name forgets it silently" \
     'detail::OwnerDiedHoldingName(Kind::kName, name);' '(void)name;'
 mutation blend-restore render/FrameScope.cpp "detection does not switch blending back on" \
-    'glEnablei(GL_BLEND, 0);' '(void)0;' '@file' render/DrawState.cpp 'glEnablei(GL_BLEND, 0);' '(void)0;'
+    'glEnablei(GL_BLEND, 0);' '(void)0;'
 mutation scissor-off render/FrameScope.cpp "detection runs under the host's scissor" \
-    'glDisablei(GL_SCISSOR_TEST, 0);' '(void)0;' '@file' render/DrawState.cpp 'glDisablei(GL_SCISSOR_TEST, 0);' '(void)0;'
+    'glDisablei(GL_SCISSOR_TEST, 0);' '(void)0;'
 mutation fbo-restore-read render/FrameScope.cpp "the host's read framebuffer is not put back" \
-    'glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFramebuffer));' '(void)lastReadFramebuffer;' \
-    '@file' render/DrawState.cpp \
     'glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFramebuffer));' '(void)lastReadFramebuffer;'
 mutation detection-colour-mask render/FrameScope.cpp "detection writes under the host's colour-write mask" \
-    'glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);' '(void)0;' \
-    '@file' render/DrawState.cpp 'glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);' '(void)0;'
+    'glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);' '(void)0;'
 mutation default-sampler render/FrameScope.cpp "a host's sampler object left on unit 1" \
-    'glBindSampler(1, 0);' '(void)0;' '@file' render/DrawState.cpp 'glBindSampler(1, 0);' '(void)0;'
+    'glBindSampler(row.index, static_cast<GLuint>(row.value));' \
+    "if (row.index == 0)$nl            glBindSampler(row.index, static_cast<GLuint>(row.value));"
+mutation default-stencil render/FrameScope.cpp "the frame scope leaves a host's stencil test on" \
+    'glDisable(row.pname);' "if (row.pname != GL_STENCIL_TEST)$nl            glDisable(row.pname);"
+mutation default-alpha-to-one render/FrameScope.cpp "the frame scope leaves a host's alpha-to-one switch on" \
+    'glDisable(row.pname);' "if (row.pname != GL_SAMPLE_ALPHA_TO_ONE)$nl            glDisable(row.pname);"
+mutation default-polygon-mode render/FrameScope.cpp "the frame scope leaves a host's line or point polygon mode" \
+    'glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(row.value));' '(void)row;'
+mutation default-clip-distances render/FrameScope.cpp "the frame scope switches off the first clip distance only" \
+    'for (GLint i = 0; i < maxClipDistances; ++i)' 'for (GLint i = 0; i < 1 && i < maxClipDistances; ++i)'
+mutation table-row-to-host render/FrameStateTable.h "the sample mask's row moved from the frame scope to the host's part" \
+    "GL_SAMPLE_MASK, 0, GL_FALSE,$nl     StatePart::FrameScope, StateDecision::SetToDefault," \
+    "GL_SAMPLE_MASK, 0, GL_FALSE,$nl     StatePart::Host, StateDecision::Untouched,"
+mutation pass-texture-unbind render/FrameScope.cpp "a pass leaves its textures bound on their units" \
+    "        glBindTexture(GL_TEXTURE_2D, 0);$nl        MakeUnit0Active();" "        MakeUnit0Active();"
+mutation pass-vertex-array render/FrameScope.cpp "a pass leaves the quad's vertex array bound after its draw" \
+    "    glDrawArrays(GL_TRIANGLES, 0, 6);$nl    glBindVertexArray(0);" "    glDrawArrays(GL_TRIANGLES, 0, 6);"
 mutation unit-restore render/FrameScope.cpp "the active texture unit is not reset to 0" \
-    "    glActiveTexture(GL_TEXTURE0);$nl    activeUnit = 0;" "    activeUnit = 0;" \
-    '@file' ffgl/FFGLScopedBindings.h \
-    '~ScopedSamplerActivation() { glActiveTexture(GL_TEXTURE0); }' '~ScopedSamplerActivation() {}'
+    "    glActiveTexture(GL_TEXTURE0);$nl    activeUnit = 0;" "    activeUnit = 0;"
 mutation program-reset render/FrameScope.cpp "a pass leaves its program current" \
-    "    glUseProgram(0);$nl}" "}" \
-    '@file' ffgl/FFGLScopedBindings.h '~ScopedShaderBinding() { glUseProgram(0); }' '~ScopedShaderBinding() {}'
+    "    glUseProgram(0);$nl}" "}"
 mutation unpack-aside render/FrameScope.cpp "a host's pixel-unpack buffer stays bound while a texture is defined" \
-    'glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);' '(void)0;' \
-    '@file' render/CreateTexture.cpp 'glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);' '(void)0;'
+    'glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);' '(void)0;'
 mutation param-default ffgl/FFGLDispatcher.cpp "new instances do not get the registered defaults" \
     ': instance->SetFloatParameter(i, defaultValue);' ': instance->SetFloatParameter(i, 0.0f);'
+mutation isf-range-ends isf/IsfParams.cpp "the ISF generator writes a range's maximum as both its ends" \
+    'FloatLiteral(p.minValue)' 'FloatLiteral(p.maxValue)'
+mutation isf-feathered-sides isf/IsfParams.cpp "the ISF generator writes each Edge Mode element the sides of the one before" \
+    'side(kEdgeModeFeatheredSides[i])' 'side(kEdgeModeFeatheredSides[i - 1])'
+mutation isf-option-rounding isf/glsl/mask_uniforms.glsl "the filter rounds an option value of x.5 down" \
+    'return value - whole >= 0.5 ? int(whole) + 1 : int(whole);' 'return value - whole > 0.5 ? int(whole) + 1 : int(whole);'
+mutation isf-nan-range isf/glsl/mask_uniforms.glsl "the filter passes a NaN through a range clamp" \
+    'return isNan(value) ? range.x : clamp(value, range.x, range.y);' 'return clamp(value, range.x, range.y);'
 mutation premultiply shaders/mask.frag "only the colour is scaled by the mask, not alpha" \
     'vec4 result = color * m;' 'vec4 result = vec4(color.rgb * m, color.a);'
 mutation bounds-threshold shaders/bounds.frag "content threshold raised" \
@@ -219,7 +231,7 @@ fi
 
 echo "== fault injection on $(git -C "$dir" log -1 --format='%h %s')"
 read -r -a extra_cmake <<<"${CMAKE_ARGS:-}"
-run cmake -S "$dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_WERROR=OFF "${extra_cmake[@]}" >/dev/null
+run cmake -S "$dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_WERROR=OFF -DLUMIVALE_OWNER_CHECKS=ON "${extra_cmake[@]}" >/dev/null
 
 # Runs the suite; prints the names of the failed tests, one a line.
 failed_tests() {

@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# One CI build: configure (its output shown) with warnings as errors, build, run every CTest test. A
+# One CI build: configure (its output shown) with warnings as errors and the GL owners' leak check on
+# (off in a plain build, which may go to users), build, run every CTest test. A
 # skipped test fails the stage: on the CI machine every tool is installed and llvmpipe gives every GL
 # test its context, so a skip means something broke.
 #   build_and_test <build-dir> [cmake arguments...]
@@ -21,7 +22,7 @@ ctest_arguments=()
 build_and_test() {
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -DLUMIVALE_WERROR=ON "$@"
+    cmake -S "$root" -B "$dir" -DLUMIVALE_WERROR=ON -DLUMIVALE_OWNER_CHECKS=ON "$@"
     cmake --build "$dir" -j"$(nproc)"
     local log=$dir/ci-ctest.log
     local status=0

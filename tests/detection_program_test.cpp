@@ -2,7 +2,6 @@
 // known inputs (strided sampling, the 8-bit threshold, padding, tiny and empty pictures), and the
 // host state a run must leave behind.
 #include "FrameStateExpectation.h"
-#include "GlState.h"
 #include "GlTextures.h"
 #include "render/MaskRenderer.h"
 
@@ -16,6 +15,7 @@
 using namespace lumivale;
 using namespace lumivale::host;
 using lumivale::test::ExpectedAfterFrame;
+using lumivale::test::FrameState;
 
 namespace
 {
@@ -91,7 +91,7 @@ protected:
         ffgl::FFGLTextureStruct description{};
         const InputTexture input = MakeTexture(picture, description);
         PoisonBounds();
-        renderer.DetectContent(description);
+        renderer.DetectContent(renderer.OpenFrame(), description);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return ReadBounds();
     }
@@ -177,17 +177,17 @@ TEST_F(Detection, RestoresTheHostStateAndUnbindsItsOwn)
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, unit1Texture.Handle());
         glUseProgram(renderer.MaskShader().GetGLID());
-        const GlState before = GlState::Capture();
+        const FrameState before = FrameState::Capture();
 
         PoisonBounds(); // binds and unbinds on unit 1, the active one
         glBindTexture(GL_TEXTURE_2D, unit1Texture.Handle());
-        renderer.DetectContent(description);
-        const GlState after = GlState::Capture();
+        renderer.DetectContent(renderer.OpenFrame(), description);
+        const FrameState after = FrameState::Capture();
 
         // Framebuffers, viewport, blend and scissor come back exactly; program, unit and the two
         // units' textures are reset to 0 / GL_TEXTURE0 rather than restored.
-        const GlState expected = ExpectedAfterFrame(before);
-        EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
+        const FrameState expected = ExpectedAfterFrame(before);
+        EXPECT_TRUE(after == expected) << after.DescribeDifferences(expected);
         EXPECT_EQ(ReadBounds(), (Bounds{5, 6, 11, 13})) << "measured while the host state was unusual";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }

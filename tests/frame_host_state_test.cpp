@@ -10,7 +10,6 @@
 // picture a plain host gets, with only the channels the host masked keeping what it had there.
 #include "FrameScene.h"
 #include "FrameStateExpectation.h"
-#include "GlState.h"
 #include "HostProgram.h"
 #include "PluginFixture.h"
 
@@ -45,9 +44,9 @@ protected:
         inputTexture = MakeInput(input);
 
         hostProgram = CreateHostProgram();
-        ASSERT_NE(hostProgram, 0u) << "the host's own program did not link";
-        glGenVertexArrays(1, &hostVertexArray);
-        glGenBuffers(1, &hostBuffer);
+        ASSERT_TRUE(hostProgram) << "the host's own program did not link";
+        hostVertexArray = ffglex::GLVertexArray::Create();
+        hostBuffer = ffglex::GLBuffer::Create();
 
         instance = Instantiate(kW, kH);
         SetParameters(*host, instance, {{kFitToContent, GetParam() ? 1.0f : 0.0f}});
@@ -56,7 +55,7 @@ protected:
     void TearDown() override
     {
         // Back to a plain context for the next test in this executable.
-        ResetDrawStateToDefaults();
+        ResetFrameStateToDefaults();
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glBlendFunc(GL_ONE, GL_ZERO);
@@ -69,9 +68,9 @@ protected:
             glBindTexture(GL_TEXTURE_2D, 0);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteProgram(hostProgram);
-        glDeleteVertexArrays(1, &hostVertexArray);
-        glDeleteBuffers(1, &hostBuffer);
+        hostProgram.Delete();
+        hostVertexArray.Delete();
+        hostBuffer.Delete();
         PluginFixture::TearDown();
     }
 
@@ -94,9 +93,9 @@ protected:
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, hostTexture1.Handle());
         glActiveTexture(GL_TEXTURE3);
-        glUseProgram(hostProgram);
-        glBindVertexArray(hostVertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
+        glUseProgram(hostProgram.Name());
+        glBindVertexArray(hostVertexArray.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer.Name());
     }
 
     // Runs one frame from the host's state and checks the state it leaves.
@@ -105,16 +104,17 @@ protected:
         while (glGetError() != GL_NO_ERROR)
         {
         }
-        const GlState before = GlState::Capture();
+        const FrameState before = FrameState::Capture();
         ffgl::FFGLTextureStruct texture = inputTexture.Struct();
         ffgl::FFGLTextureStruct* inputs[] = {&texture};
         ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
         ASSERT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const GlState after = GlState::Capture();
-        const GlState expected = ExpectedAfterFrame(before);
-        EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
-        EXPECT_NE(before.texture2DUnit1, 0u) << "the host's unit 1 texture was not in place";
+        const FrameState after = FrameState::Capture();
+        const FrameState expected = ExpectedAfterFrame(before);
+        EXPECT_TRUE(after == expected) << after.DescribeDifferences(expected);
+        EXPECT_NE(before.Value(GL_TEXTURE_BINDING_2D, 1), "0")
+            << "the host's unit 1 texture was not in place";
     }
 
     // Background outside the viewport (exact); inside, the input pixel as blend() combines it with the
@@ -143,7 +143,9 @@ protected:
     RenderTarget target, readTarget;
     InputTexture hostTexture0, hostTexture1, inputTexture;
     Picture input;
-    GLuint hostProgram = 0, hostVertexArray = 0, hostBuffer = 0;
+    ffglex::GLProgram hostProgram;
+    ffglex::GLVertexArray hostVertexArray;
+    ffglex::GLBuffer hostBuffer;
     void* instance = nullptr;
 };
 } // namespace
@@ -288,17 +290,14 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
         while (glGetError() != GL_NO_ERROR)
         {
         }
-        const GlState before = GlState::Capture();
-        const DrawState drawBefore = DrawState::Capture();
+        const FrameState before = FrameState::Capture();
         ASSERT_TRUE(host->ProcessOpenGL(fresh, &frame).Succeeded());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const GlState after = GlState::Capture();
-        const DrawState drawAfter = DrawState::Capture();
+        const FrameState after = FrameState::Capture();
         Deinstantiate(fresh);
-        EXPECT_EQ(after, ExpectedAfterFrame(before)) << after.DescribeDifferences(ExpectedAfterFrame(before));
-        EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
-            << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
-        ResetDrawStateToDefaults();
+        EXPECT_TRUE(after == ExpectedAfterFrame(before))
+            << after.DescribeDifferences(ExpectedAfterFrame(before));
+        ResetFrameStateToDefaults();
 
         // The clean picture in the viewport, but the background in every channel the host masked.
         ExpectedPicture expected = ExpectedPicture::WithTolerance(cleanPicture, 0);
@@ -332,15 +331,15 @@ TEST_P(HostState, IndexedStateOfOtherIndicesIsLeftAlone)
     glEnablei(GL_SCISSOR_TEST, 0);
     glDisablei(GL_SCISSOR_TEST, 1);
     glColorMaski(1, GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
-    const DrawState drawBefore = DrawState::Capture();
+    const FrameState drawBefore = FrameState::Capture();
     RunFrameAndCheckState();
-    const DrawState drawAfter = DrawState::Capture();
+    const FrameState drawAfter = FrameState::Capture();
     EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
         << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
-    EXPECT_EQ(drawAfter.viewport1[0], 5.0f);
-    EXPECT_TRUE(drawAfter.blend1);
-    EXPECT_FALSE(drawAfter.scissor1);
-    ResetDrawStateToDefaults();
+    EXPECT_EQ(drawAfter.Value(GL_VIEWPORT, 1), "5,6,7,8");
+    EXPECT_EQ(drawAfter.Value(GL_BLEND, 1), "1");
+    EXPECT_EQ(drawAfter.Value(GL_SCISSOR_TEST, 1), "0");
+    ResetFrameStateToDefaults();
     // The picture in viewport 0, unblended.
     const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
     EXPECT_TRUE(PictureMatches("indexed", output, Expect([](double s, double, double) { return s; }, 0)));
@@ -385,15 +384,15 @@ TEST_P(HostState, MultisampleCoverageSwitchesDoNotReachThePicture)
             glSampleCoverage(0.0f, GL_FALSE);
             glSampleMaski(0, 0);
         }
-        const DrawState drawBefore = DrawState::Capture();
+        const FrameState drawBefore = FrameState::Capture();
         ffgl::FFGLTextureStruct texture = blockTexture.Struct();
         ffgl::FFGLTextureStruct* inputs[] = {&texture};
         ffgl::ProcessOpenGLStruct frame{1, inputs, framebuffer};
         EXPECT_TRUE(host->ProcessOpenGL(which, &frame).Succeeded());
-        const DrawState drawAfter = DrawState::Capture();
+        const FrameState drawAfter = FrameState::Capture();
         EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
             << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
-        ResetDrawStateToDefaults();
+        ResetFrameStateToDefaults();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.Framebuffer());
         glBlitFramebuffer(0, 0, kW, kH, 0, 0, kW, kH, GL_COLOR_BUFFER_BIT, GL_NEAREST);

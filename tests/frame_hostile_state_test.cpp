@@ -2,20 +2,20 @@
 // factors, equations and a constant colour; a scissor box; a viewport offset; a separate read
 // framebuffer; the host's textures on units 0 to 3 and another unit active; a program, a vertex array
 // with an element buffer, an array buffer, a uniform buffer and a small pixel-unpack buffer bound;
-// odd unpack alignments; a GL error pending. Then every piece of state a full-viewport quad depends
-// on (render/FrameScope.h, docs/robustness.md): face culling of either winding, polygon modes, rasterizer
-// discard, logic ops, depth and stencil tests that pass or fail, clip distances, the multisample
-// coverage switches, sampler objects with a mipmap filter on units 0 and 1, a colour-write mask; and
-// the state left to the host: sRGB writes, provoking vertex, primitive restart, polygon offset, depth
-// clamp, a program pipeline, and index 1 of the viewport, scissor, blend and colour-mask state.
-// "Fit To Content" goes on and off and the input size changes now and then, so the detection
-// textures are made again under that state.
+// odd unpack alignments; a GL error pending. Then every row of the state table the frame scope resets
+// (render/FrameStateTable.h, drawn by iterating it: face culling of either winding, polygon modes,
+// rasterizer discard, logic ops, depth and stencil tests that pass or fail, clip distances, the
+// multisample coverage switches, sampler objects with a mipmap filter on units 0 and 1), a
+// colour-write mask; and the state left to the host: sRGB writes, provoking vertex, primitive restart,
+// polygon offset, depth clamp, a program pipeline, and index 1 of the viewport, scissor, blend and
+// colour-mask state. "Fit To Content" goes on and off and the input size changes now and then, so the
+// detection textures are made again under that state.
 //
-// After every frame: each piece of state is what the effect promises (restored, reset to 0 /
-// GL_TEXTURE0, or set to GL's default for its draws), a pending error is still pending and no new one
-// was raised, and the target holds the effect's clean picture combined with the background by the
-// host's blend state, inside viewport and scissor box only, with the channels the host masked and
-// everything outside the background, exactly. Each of these is a test of its own over the same
+// After every frame: every row of the state table is what the effect promises (restored, reset to 0 /
+// GL_TEXTURE0, or set to GL's default for its draws, tests/support/FrameStateExpectation.h), a pending error
+// is still pending and no new one was raised, and the target holds the effect's clean picture combined with
+// the background by the host's blend state, inside viewport and scissor box only, with the channels the host
+// masked and everything outside the background, exactly. Each of these is a test of its own over the same
 // seeded frames, and a third counts what those frames cover.
 //
 // The draws are seeded: LUMIVALE_HOSTILE_SEED picks another seed, LUMIVALE_HOSTILE_FRAMES another
@@ -121,6 +121,30 @@ const std::array<GLenum, 5> kLogicOps = {GL_XOR, GL_CLEAR, GL_SET, GL_INVERT, GL
 const std::array<GLenum, 3> kCullFaces = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
 const std::array<GLenum, 2> kFrontFaces = {GL_CCW, GL_CW};
 const std::array<GLenum, 2> kPolygonModes = {GL_LINE, GL_POINT};
+// How often a frame sets one piece of the draw state the frame scope resets (render/FrameStateTable.h,
+// the FrameScope rows) to an unusual value, apart from the frames that set every piece.
+constexpr uint32_t kDrawStatePercent = 20;
+
+bool IsDrawDefault(const FrameStateRow& row)
+{
+    return row.part == StatePart::FrameScope;
+}
+
+// An unusual value for a draw-default row; 0 leaves it at GL's default. Capabilities are switched on,
+// the polygon mode draws lines or points, clip distances are a mask of the first eight, and a sampler
+// row binds the host's mipmap sampler.
+uint32_t UnusualValue(const FrameStateRow& row, Draw& draw)
+{
+    switch (row.access)
+    {
+    case StateAccess::PolygonMode:
+        return draw.From(kPolygonModes);
+    case StateAccess::ClipDistances:
+        return 1 + draw.Below(255);
+    default:
+        return 1;
+    }
+}
 
 const std::array<GLenum, 3> kPendingErrors = {GL_INVALID_ENUM, GL_INVALID_VALUE, GL_INVALID_OPERATION};
 
@@ -161,20 +185,18 @@ struct HostilePieces
 {
     uint8_t background[4];
     Box viewport, scissor;
-    bool blend, scissorTest, depthTest, otherRead, program, vertexArray, arrayBuffer, uniformBuffer,
-        unpackBuffer;
+    bool blend, scissorTest, otherRead, program, vertexArray, arrayBuffer, uniformBuffer, unpackBuffer;
     BlendState blendState;
     float blendColor[4];
-    DepthState depth;
+    DepthState depth; // the test itself is a draw-default row
     GLint unpackAlignment;
     GLuint units[4]; // index into hostTextures + 1, 0 = none
     GLenum activeUnit;
     GLenum pendingError; // GL_NO_ERROR = none
-    // The state the effect's draws depend on.
-    bool cull, polygonMode, discard, logicOp, stencil, alphaToCoverage, alphaToOne, sampleCoverage,
-        sampleMask, samplerUnit0, samplerUnit1;
-    GLenum cullFace, frontFace, polygonModeValue, logicOpValue, stencilFunction;
-    uint8_t clipDistances; // bit i: GL_CLIP_DISTANCE0 + i
+    // The draw state the frame scope resets, by row of the table: 0 = GL's default, else UnusualValue.
+    std::array<uint32_t, kFrameStateRowCount> drawDefaults;
+    // What those switches act with, the host's own and left as it set them.
+    GLenum cullFace, frontFace, logicOpValue, stencilFunction;
     bool colourMask[4];
     // Left to the host.
     bool srgb, provokingFirst, primitiveRestart, polygonOffset, depthClamp, pipeline;
@@ -183,10 +205,13 @@ struct HostilePieces
     Box viewport1, scissor1Box;
     bool colourMask1[4];
 
-    bool AnyDrawState() const
+    // The value drawn for the draw-default row that reads pname (0 for none).
+    uint32_t DrawDefault(GLenum pname, GLuint index = 0) const
     {
-        return cull || polygonMode || discard || logicOp || stencil || clipDistances != 0 || samplerUnit0 ||
-               samplerUnit1 || !colourMask[0] || !colourMask[1] || !colourMask[2] || !colourMask[3];
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+            if (kFrameStateRows[i].pname == pname && kFrameStateRows[i].index == index)
+                return drawDefaults[i];
+        return 0;
     }
 
     static HostilePieces Drawn(Draw& draw, bool everything)
@@ -206,7 +231,6 @@ struct HostilePieces
         for (float& c : p.blendColor)
             c = draw.Code();
         p.scissorTest = everything || draw.Chance(50);
-        p.depthTest = everything || draw.Chance(50);
         p.depth = draw.From(kDepthStates);
         p.otherRead = everything || draw.Chance(50);
         p.program = everything || draw.Chance(60);
@@ -220,23 +244,13 @@ struct HostilePieces
         p.activeUnit = GL_TEXTURE0 + draw.Below(8);
         p.pendingError = everything || draw.Chance(30) ? draw.From(kPendingErrors) : GL_NO_ERROR;
 
-        p.cull = everything || draw.Chance(20);
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+            if (IsDrawDefault(kFrameStateRows[i]) && (everything || draw.Chance(kDrawStatePercent)))
+                p.drawDefaults[i] = UnusualValue(kFrameStateRows[i], draw);
         p.cullFace = draw.From(kCullFaces);
         p.frontFace = draw.From(kFrontFaces);
-        p.polygonMode = everything || draw.Chance(15);
-        p.polygonModeValue = draw.From(kPolygonModes);
-        p.discard = everything || draw.Chance(10);
-        p.logicOp = everything || draw.Chance(10);
         p.logicOpValue = draw.From(kLogicOps);
-        p.stencil = everything || draw.Chance(20);
         p.stencilFunction = draw.From(kStencilFunctions);
-        p.clipDistances = everything || draw.Chance(15) ? static_cast<uint8_t>(1 + draw.Below(255)) : 0;
-        p.alphaToCoverage = everything || draw.Chance(10);
-        p.alphaToOne = everything || draw.Chance(10);
-        p.sampleCoverage = everything || draw.Chance(10);
-        p.sampleMask = everything || draw.Chance(10);
-        p.samplerUnit0 = everything || draw.Chance(15);
-        p.samplerUnit1 = everything || draw.Chance(15);
         const bool masked = everything || draw.Chance(25);
         for (bool& c : p.colourMask)
             c = !masked || draw.Chance(60);
@@ -270,28 +284,16 @@ struct HostilePieces
             out << std::hex << "; blend 0x" << blendState.factors[0] << " 0x" << blendState.factors[1]
                 << " 0x" << blendState.factors[2] << " 0x" << blendState.factors[3] << " eq 0x"
                 << blendState.equations[0] << " 0x" << blendState.equations[1] << std::dec;
-        if (depthTest)
+        if (DrawDefault(GL_DEPTH_TEST) != 0)
             out << "; depth 0x" << std::hex << depth.function << std::dec << (depth.writes ? " writes" : "");
         out << "; active unit " << activeUnit - GL_TEXTURE0 << "; error 0x" << std::hex << pendingError
             << std::dec << (unpackBuffer ? "; unpack buffer" : "");
-        out << std::hex;
-        if (cull)
-            out << "; cull 0x" << cullFace << " front 0x" << frontFace;
-        if (polygonMode)
-            out << "; polygon mode 0x" << polygonModeValue;
-        if (discard)
-            out << "; rasterizer discard";
-        if (logicOp)
-            out << "; logic op 0x" << logicOpValue;
-        if (stencil)
-            out << "; stencil 0x" << stencilFunction;
-        if (clipDistances != 0)
-            out << "; clip distances 0x" << int(clipDistances);
-        out << std::dec;
-        if (alphaToCoverage || alphaToOne || sampleCoverage || sampleMask)
-            out << "; multisample switches " << alphaToCoverage << alphaToOne << sampleCoverage << sampleMask;
-        if (samplerUnit0 || samplerUnit1)
-            out << "; mipmap sampler on units" << (samplerUnit0 ? " 0" : "") << (samplerUnit1 ? " 1" : "");
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+            if (drawDefaults[i] != 0)
+                out << "; " << kFrameStateRows[i].name << " #" << kFrameStateRows[i].index << " = 0x"
+                    << std::hex << drawDefaults[i] << std::dec;
+        out << std::hex << "; cull face 0x" << cullFace << " front 0x" << frontFace << " logic op 0x"
+            << logicOpValue << " stencil 0x" << stencilFunction << std::dec;
         out << "; colour mask " << colourMask[0] << colourMask[1] << colourMask[2] << colourMask[3];
         if (indexed)
             out << "; index 1: blend " << blend1 << ", scissor " << scissor1;
@@ -302,12 +304,13 @@ struct HostilePieces
 struct Coverage
 {
     uint32_t frames = 0, fitOn = 0, recreated = 0, recreatedUnderUnpackBuffer = 0, blend = 0, scissor = 0,
-             depth = 0, pendingError = 0, otherReadFramebuffer = 0, activeUnitAbove1 = 0, program = 0,
-             vertexArray = 0, unpackBuffer = 0, uniformBuffer = 0;
-    // The draw state, each with "Fit To Content" on (the detection passes meet it too).
-    uint32_t cull = 0, polygonMode = 0, discard = 0, logicOp = 0, failingDepth = 0, stencil = 0, clip = 0,
-             multisample = 0, sampler = 0, colourMask = 0, leftToHost = 0, indexed = 0;
-    uint32_t cullFit = 0, polygonModeFit = 0, samplerFit = 0, colourMaskFit = 0, indexedFit = 0;
+             pendingError = 0, otherReadFramebuffer = 0, activeUnitAbove1 = 0, program = 0, vertexArray = 0,
+             unpackBuffer = 0, uniformBuffer = 0, failingDepth = 0, colourMask = 0, leftToHost = 0,
+             indexed = 0;
+    uint32_t colourMaskFit = 0, indexedFit = 0;
+    // Each draw-default row of the table, alone and with "Fit To Content" on (the detection passes meet
+    // it too).
+    std::array<uint32_t, kFrameStateRowCount> drawDefault{}, drawDefaultFit{};
 
     void Count(const HostilePieces& p, bool fit, bool recreated)
     {
@@ -317,7 +320,6 @@ struct Coverage
         recreatedUnderUnpackBuffer += recreated && p.unpackBuffer;
         blend += p.blend;
         scissor += p.scissorTest;
-        depth += p.depthTest;
         pendingError += p.pendingError != GL_NO_ERROR;
         otherReadFramebuffer += p.otherRead;
         activeUnitAbove1 += p.activeUnit > GL_TEXTURE1;
@@ -326,33 +328,35 @@ struct Coverage
         unpackBuffer += p.unpackBuffer;
         uniformBuffer += p.uniformBuffer;
         const bool masked = !p.colourMask[0] || !p.colourMask[1] || !p.colourMask[2] || !p.colourMask[3];
-        cull += p.cull;
-        polygonMode += p.polygonMode;
-        discard += p.discard;
-        logicOp += p.logicOp;
-        failingDepth += p.depthTest && (p.depth.function == GL_NEVER || p.depth.clear == 0.0);
-        stencil += p.stencil;
-        clip += p.clipDistances != 0;
-        multisample += p.alphaToCoverage || p.alphaToOne || p.sampleCoverage || p.sampleMask;
-        sampler += p.samplerUnit0 || p.samplerUnit1;
+        failingDepth +=
+            p.DrawDefault(GL_DEPTH_TEST) != 0 && (p.depth.function == GL_NEVER || p.depth.clear == 0.0);
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+        {
+            drawDefault[i] += p.drawDefaults[i] != 0;
+            drawDefaultFit[i] += p.drawDefaults[i] != 0 && fit;
+        }
         colourMask += masked;
         leftToHost +=
             p.srgb || p.provokingFirst || p.primitiveRestart || p.polygonOffset || p.depthClamp || p.pipeline;
         indexed += p.indexed;
-        cullFit += p.cull && fit;
-        polygonModeFit += p.polygonMode && fit;
-        samplerFit += (p.samplerUnit0 || p.samplerUnit1) && fit;
         colourMaskFit += masked && fit;
         indexedFit += p.indexed && fit;
     }
 
     // The default run must reach the case that once broke: detection textures made again while the
-    // host has a pixel-unpack buffer bound. And every piece of draw state alone (not only in the
-    // every-piece frames), with detection.
+    // host has a pixel-unpack buffer bound. And every draw-default row of the table alone (not only in
+    // the every-piece frames), with detection, as the colour mask and index 1's state.
     void ExpectEveryPieceReached() const
     {
         EXPECT_GT(recreatedUnderUnpackBuffer, 0u) << Describe();
-        for (const uint32_t count : {cullFit, polygonModeFit, samplerFit, colourMaskFit, indexedFit})
+        EXPECT_GT(failingDepth, 0u) << Describe();
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+        {
+            if (!IsDrawDefault(kFrameStateRows[i]))
+                continue;
+            EXPECT_GT(drawDefaultFit[i], frames / 10) << kFrameStateRows[i].name << ": " << Describe();
+        }
+        for (const uint32_t count : {colourMaskFit, indexedFit})
             EXPECT_GT(count, frames / 10) << Describe();
     }
 
@@ -361,17 +365,16 @@ struct Coverage
         std::ostringstream out;
         out << frames << " frames: fit on " << fitOn << ", detection textures re-created " << recreated
             << " (with a pixel-unpack buffer bound " << recreatedUnderUnpackBuffer << "), blend " << blend
-            << ", scissor " << scissor << ", depth test " << depth << ", pending error " << pendingError
-            << ", other read framebuffer " << otherReadFramebuffer << ", unit above 1 active "
-            << activeUnitAbove1 << ", host program " << program << ", host vertex array " << vertexArray
-            << ", pixel-unpack buffer " << unpackBuffer << ", uniform buffer " << uniformBuffer
-            << "; culling " << cull << " (fit on " << cullFit << "), polygon mode " << polygonMode << " ("
-            << polygonModeFit << "), discard " << discard << ", logic op " << logicOp
-            << ", failing depth test " << failingDepth << ", stencil test " << stencil << ", clip distances "
-            << clip << ", multisample switches " << multisample << ", mipmap samplers " << sampler << " ("
-            << samplerFit << "), colour mask " << colourMask << " (" << colourMaskFit
-            << "), state left to the host " << leftToHost << ", index 1 state " << indexed << " ("
-            << indexedFit << ")";
+            << ", scissor " << scissor << ", pending error " << pendingError << ", other read framebuffer "
+            << otherReadFramebuffer << ", unit above 1 active " << activeUnitAbove1 << ", host program "
+            << program << ", host vertex array " << vertexArray << ", pixel-unpack buffer " << unpackBuffer
+            << ", uniform buffer " << uniformBuffer << ", failing depth test " << failingDepth;
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+            if (IsDrawDefault(kFrameStateRows[i]))
+                out << "; " << kFrameStateRows[i].name << " #" << kFrameStateRows[i].index << " "
+                    << drawDefault[i] << " (fit on " << drawDefaultFit[i] << ")";
+        out << "; colour mask " << colourMask << " (" << colourMaskFit << "), state left to the host "
+            << leftToHost << ", index 1 state " << indexed << " (" << indexedFit << ")";
         return out.str();
     }
 };
@@ -405,12 +408,13 @@ protected:
         reference = RenderTarget::Create(kTargetW, kTargetH);
         readTarget = RenderTarget::Create(8, 8);
         // The host's target has a depth and stencil buffer of its own.
-        glGenRenderbuffers(1, &depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        depthBuffer = ffglex::GLRenderbuffer::Create();
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer.Name());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetW, kTargetH);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthBuffer.Name());
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -424,34 +428,32 @@ protected:
         AddInput(VariedPicture(1, 1, false), 1, 1);
 
         hostProgram = CreateHostProgram();
-        ASSERT_NE(hostProgram, 0u) << "the host's own program did not link";
+        ASSERT_TRUE(hostProgram) << "the host's own program did not link";
 
         // The host's vertex array holds an element buffer of its own, which must still be there.
-        glGenVertexArrays(1, &hostVertexArray);
-        GLuint buffers[4] = {};
-        glGenBuffers(4, buffers);
-        hostArrayBuffer = buffers[0];
-        hostElementBuffer = buffers[1];
-        hostUniformBuffer = buffers[2];
-        hostUnpackBuffer = buffers[3];
-        glBindBuffer(GL_ARRAY_BUFFER, hostArrayBuffer);
+        hostVertexArray = ffglex::GLVertexArray::Create();
+        hostArrayBuffer = ffglex::GLBuffer::Create();
+        hostElementBuffer = ffglex::GLBuffer::Create();
+        hostUniformBuffer = ffglex::GLBuffer::Create();
+        hostUnpackBuffer = ffglex::GLBuffer::Create();
+        glBindBuffer(GL_ARRAY_BUFFER, hostArrayBuffer.Name());
         glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindVertexArray(hostVertexArray);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hostElementBuffer);
+        glBindVertexArray(hostVertexArray.Name());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hostElementBuffer.Name());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
         glBindVertexArray(0);
-        glBindBuffer(GL_UNIFORM_BUFFER, hostUniformBuffer);
+        glBindBuffer(GL_UNIFORM_BUFFER, hostUniformBuffer.Name());
         glBufferData(GL_UNIFORM_BUFFER, 256, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_UNIFORM_BUFFER, 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer.Name());
         glBufferData(GL_PIXEL_UNPACK_BUFFER, kUnpackBufferBytes, nullptr, GL_STATIC_DRAW);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         // A sampler that makes every single-level texture incomplete, and an empty program pipeline.
-        glGenSamplers(1, &mipmapSampler);
-        glSamplerParameteri(mipmapSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-        glGenProgramPipelines(1, &hostPipeline);
-        glBindProgramPipeline(hostPipeline);
+        mipmapSampler = ffglex::GLSampler::Create();
+        glSamplerParameteri(mipmapSampler.Name(), GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        hostPipeline = ffglex::GLProgramPipeline::Create();
+        glBindProgramPipeline(hostPipeline.Name());
         glBindProgramPipeline(0);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "setting up the host's objects";
     }
@@ -459,13 +461,14 @@ protected:
     void TearDown() override
     {
         BackToPlainState();
-        glDeleteProgram(hostProgram);
-        glDeleteVertexArrays(1, &hostVertexArray);
-        const GLuint buffers[4] = {hostArrayBuffer, hostElementBuffer, hostUniformBuffer, hostUnpackBuffer};
-        glDeleteBuffers(4, buffers);
-        glDeleteRenderbuffers(1, &depthBuffer);
-        glDeleteSamplers(1, &mipmapSampler);
-        glDeleteProgramPipelines(1, &hostPipeline);
+        hostProgram.Delete();
+        hostVertexArray.Delete();
+        for (ffglex::GLBuffer* buffer :
+             {&hostArrayBuffer, &hostElementBuffer, &hostUniformBuffer, &hostUnpackBuffer})
+            buffer->Delete();
+        depthBuffer.Delete();
+        mipmapSampler.Delete();
+        hostPipeline.Delete();
         PluginFixture::TearDown();
     }
 
@@ -479,7 +482,7 @@ protected:
     // Everything a hostile frame may change, back to GL's defaults.
     static void BackToPlainState()
     {
-        ResetDrawStateToDefaults();
+        ResetFrameStateToDefaults();
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glDepthRange(0.0, 1.0);
         glDisable(GL_BLEND);
@@ -569,7 +572,8 @@ protected:
     static uint32_t Seed() { return EnvNumber("LUMIVALE_HOSTILE_SEED", kDefaultSeed); }
 
     // Sends the seeded run to an instance, each frame entered with its hostile state, and calls
-    // check(frame, the state it entered with, the draw state it entered with, the clean picture)
+    // check(frame, the state it entered with for the blend, every row of the state table it entered
+    // with, the clean picture)
     // right after the frame, before any other GL call. The clean picture (drawn by a second
     // instance under plain state) is made only when asked for; otherwise it is empty.
     template <typename Check> void RunHostileFrames(bool withCleanPicture, Check check)
@@ -597,13 +601,13 @@ protected:
                 withCleanPicture ? CleanFrame(clean, input.texture.Struct(), f.pieces.viewport) : Picture{};
             MakeHostState(f.pieces);
             ASSERT_FALSE(HasFatalFailure());
-            const GlState before = GlState::Capture();
-            const DrawState drawBefore = DrawState::Capture();
+            const GlState before = GlState::Capture(); // the blend state the picture is expected under
+            const FrameState stateBefore = FrameState::Capture();
             ffgl::FFGLTextureStruct texture = input.texture.Struct();
             ffgl::FFGLTextureStruct* list[] = {&texture};
             ffgl::ProcessOpenGLStruct frame{1, list, target.Framebuffer()};
             ASSERT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
-            check(f, before, drawBefore, clean8);
+            check(f, before, stateBefore, clean8);
             BackToPlainState();
         }
     }
@@ -626,7 +630,6 @@ protected:
         glBlendColor(p.blendColor[0], p.blendColor[1], p.blendColor[2], p.blendColor[3]);
         (p.scissorTest ? glEnable : glDisable)(GL_SCISSOR_TEST);
         glScissor(p.scissor.x, p.scissor.y, p.scissor.w, p.scissor.h);
-        (p.depthTest ? glEnable : glDisable)(GL_DEPTH_TEST);
         glDepthFunc(p.depth.function);
         glDepthMask(p.depth.writes ? GL_TRUE : GL_FALSE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, p.unpackAlignment);
@@ -636,11 +639,11 @@ protected:
             glBindTexture(GL_TEXTURE_2D, p.units[unit] == 0 ? 0 : hostTextures[p.units[unit] - 1].Handle());
         }
         glActiveTexture(p.activeUnit);
-        glUseProgram(p.program ? hostProgram : 0);
-        glBindVertexArray(p.vertexArray ? hostVertexArray : 0);
-        glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer : 0);
-        glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer : 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, p.unpackBuffer ? hostUnpackBuffer : 0);
+        glUseProgram(p.program ? hostProgram.Name() : 0);
+        glBindVertexArray(p.vertexArray ? hostVertexArray.Name() : 0);
+        glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer.Name() : 0);
+        glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer.Name() : 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, p.unpackBuffer ? hostUnpackBuffer.Name() : 0);
 
         // Index 1 first: the plain calls below set every index, glViewport and glScissor included.
         if (p.indexed)
@@ -653,25 +656,16 @@ protected:
             glColorMaski(1, p.colourMask1[0], p.colourMask1[1], p.colourMask1[2], p.colourMask1[3]);
         }
         glColorMaski(0, p.colourMask[0], p.colourMask[1], p.colourMask[2], p.colourMask[3]);
-        (p.cull ? glEnable : glDisable)(GL_CULL_FACE);
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+            if (IsDrawDefault(kFrameStateRows[i]))
+                SetDrawDefault(kFrameStateRows[i], p.drawDefaults[i]);
+        // What the switches act with when on: a stencil test and a sample coverage and mask that fail.
         glCullFace(p.cullFace);
         glFrontFace(p.frontFace);
-        glPolygonMode(GL_FRONT_AND_BACK, p.polygonMode ? p.polygonModeValue : GL_FILL);
-        (p.discard ? glEnable : glDisable)(GL_RASTERIZER_DISCARD);
-        (p.logicOp ? glEnable : glDisable)(GL_COLOR_LOGIC_OP);
         glLogicOp(p.logicOpValue);
-        (p.stencil ? glEnable : glDisable)(GL_STENCIL_TEST);
         glStencilFunc(p.stencilFunction, 1, ~0u);
-        for (GLenum i = 0; i < 8; ++i)
-            ((p.clipDistances >> i & 1) != 0 ? glEnable : glDisable)(GL_CLIP_DISTANCE0 + i);
-        (p.alphaToCoverage ? glEnable : glDisable)(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        (p.alphaToOne ? glEnable : glDisable)(GL_SAMPLE_ALPHA_TO_ONE);
-        (p.sampleCoverage ? glEnable : glDisable)(GL_SAMPLE_COVERAGE);
         glSampleCoverage(0.0f, GL_FALSE);
-        (p.sampleMask ? glEnable : glDisable)(GL_SAMPLE_MASK);
         glSampleMaski(0, 0);
-        glBindSampler(0, p.samplerUnit0 ? mipmapSampler : 0);
-        glBindSampler(1, p.samplerUnit1 ? mipmapSampler : 0);
         (p.srgb ? glEnable : glDisable)(GL_FRAMEBUFFER_SRGB);
         glProvokingVertex(p.provokingFirst ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
         (p.primitiveRestart ? glEnable : glDisable)(GL_PRIMITIVE_RESTART);
@@ -679,32 +673,48 @@ protected:
         glPolygonOffset(p.polygonOffset ? 4.0f : 0.0f, p.polygonOffset ? 64.0f : 0.0f);
         (p.depthClamp ? glEnable : glDisable)(GL_DEPTH_CLAMP);
         glDepthRange(p.depthClamp ? 0.9 : 0.0, p.depthClamp ? 0.1 : 1.0);
-        glBindProgramPipeline(p.pipeline ? hostPipeline : 0);
+        glBindProgramPipeline(p.pipeline ? hostPipeline.Name() : 0);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "making the host's state";
         if (p.pendingError != GL_NO_ERROR)
             RaiseError(p.pendingError);
     }
 
+    // One draw-default row to the value drawn for it (0: GL's default).
+    void SetDrawDefault(const FrameStateRow& row, uint32_t value) const
+    {
+        switch (row.access)
+        {
+        case StateAccess::Capability:
+            (value != 0 ? glEnable : glDisable)(row.pname);
+            break;
+        case StateAccess::PolygonMode:
+            glPolygonMode(GL_FRONT_AND_BACK, value != 0 ? value : GL_FILL);
+            break;
+        case StateAccess::ClipDistances:
+            for (GLuint i = 0; i < kClipDistancesChecked; ++i)
+                ((value >> i & 1) != 0 ? glEnable : glDisable)(row.pname + i);
+            break;
+        case StateAccess::SamplerBinding:
+            glBindSampler(row.index, value != 0 ? mipmapSampler.Name() : 0);
+            break;
+        default:
+            ADD_FAILURE() << row.name << ": no unusual value for this kind of row";
+        }
+    }
+
     // Each piece of state is what the effect promises: restored, reset to 0 / GL_TEXTURE0, or set to
     // GL's default for its draws; the host's vertex array still holds its element buffer.
-    void ExpectStateAsPromised(const GlState& before, const DrawState& drawBefore, const HostilePieces& p,
-                               bool recreated)
+    void ExpectStateAsPromised(const FrameState& before, bool recreated)
     {
         // Re-creating the detection textures (first detection, or a new input size) leaves texture 0
         // on the host's active unit: the textures are made before any state is saved, on that unit.
-        const GlState after = GlState::Capture();
-        const DrawState drawAfter = DrawState::Capture();
-        GlState expected = ExpectedAfterFrame(before); // everything else restored, or never touched
-        if (recreated && p.activeUnit == GL_TEXTURE2)
-            expected.texture2DUnit2 = 0;
-        if (recreated && p.activeUnit == GL_TEXTURE3)
-            expected.texture2DUnit3 = 0;
-        EXPECT_EQ(after, expected) << after.DescribeDifferences(expected);
-        const DrawState expectedDraw = ExpectedAfterFrame(drawBefore);
-        EXPECT_TRUE(drawAfter == expectedDraw) << drawAfter.DescribeDifferences(expectedDraw);
+        const FrameState after = FrameState::Capture();
+        const FrameState expected = ExpectedAfterFrame(before, recreated);
+        EXPECT_TRUE(after == expected) << after.DescribeDifferences(expected);
         // The host's vertex array still holds its element buffer.
-        glBindVertexArray(hostVertexArray);
-        EXPECT_EQ(GlState::Capture().elementArrayBuffer, hostElementBuffer) << "the host's vertex array";
+        glBindVertexArray(hostVertexArray.Name());
+        EXPECT_EQ(GlState::Capture().elementArrayBuffer, hostElementBuffer.Name())
+            << "the host's vertex array";
         glBindVertexArray(0);
     }
 
@@ -755,34 +765,36 @@ protected:
     }
 
     RenderTarget target, reference, readTarget;
-    GLuint depthBuffer = 0;
+    ffglex::GLRenderbuffer depthBuffer;
     std::array<InputTexture, 4> hostTextures;
     std::vector<HostInput> inputs;
-    GLuint hostProgram = 0, hostVertexArray = 0, hostArrayBuffer = 0, hostElementBuffer = 0,
-           hostUniformBuffer = 0, hostUnpackBuffer = 0, mipmapSampler = 0, hostPipeline = 0;
+    ffglex::GLProgram hostProgram;
+    ffglex::GLVertexArray hostVertexArray;
+    ffglex::GLBuffer hostArrayBuffer, hostElementBuffer, hostUniformBuffer, hostUnpackBuffer;
+    ffglex::GLSampler mipmapSampler;
+    ffglex::GLProgramPipeline hostPipeline;
 };
 
 } // namespace
 
 TEST_F(HostileState, FramesKeepTheHostsErrorAndLeaveThePromisedState)
 {
-    RunHostileFrames(
-        false,
-        [&](const HostileFrame& f, const GlState& before, const DrawState& drawBefore, const Picture&)
-        {
-            // The effect queries no error: the host's is still there. Mesa keeps only the
-            // first error flag, so a new one is seen only in frames entered without one.
-            const GLenum pending = f.pieces.pendingError;
-            EXPECT_EQ(glGetError(), pending) << (pending == GL_NO_ERROR ? "a new GL error" : "");
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            ExpectStateAsPromised(before, drawBefore, f.pieces, f.recreated);
-        });
+    RunHostileFrames(false,
+                     [&](const HostileFrame& f, const GlState&, const FrameState& before, const Picture&)
+                     {
+                         // The effect queries no error: the host's is still there. Mesa keeps only the
+                         // first error flag, so a new one is seen only in frames entered without one.
+                         const GLenum pending = f.pieces.pendingError;
+                         EXPECT_EQ(glGetError(), pending) << (pending == GL_NO_ERROR ? "a new GL error" : "");
+                         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                         ExpectStateAsPromised(before, f.recreated);
+                     });
 }
 
 TEST_F(HostileState, FramesDrawTheCleanPictureTheHostsWay)
 {
     RunHostileFrames(
-        true, [&](const HostileFrame& f, const GlState& before, const DrawState&, const Picture& clean8)
+        true, [&](const HostileFrame& f, const GlState& before, const FrameState&, const Picture& clean8)
         { ExpectHostsPicture(f.pieces, before, clean8, f.index); });
 }
 
@@ -804,12 +816,12 @@ TEST_F(HostileState, InstantiatingWithAPixelUnpackBufferBound)
     const HostInput& input = inputs[0]; // a block with transparent margins
     const Box viewport{0, 0, static_cast<int32_t>(kTargetW), static_cast<int32_t>(kTargetH)};
     void* clean = Instantiate(kTargetW, kTargetH);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, hostUnpackBuffer.Name());
     void* instance = Instantiate(kTargetW, kTargetH);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "instantiating";
     GLint bound = 0;
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), hostUnpackBuffer) << "the host's pixel-unpack buffer";
+    EXPECT_EQ(static_cast<GLuint>(bound), hostUnpackBuffer.Name()) << "the host's pixel-unpack buffer";
     SetBoth(instance, clean, {{kFitToContent, 1.0f}, {kFeather, 0.4f}});
     const Picture expected = CleanFrame(clean, input.texture.Struct(), viewport);
     const Picture actual = CleanFrame(instance, input.texture.Struct(), viewport);

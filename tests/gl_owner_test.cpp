@@ -7,11 +7,12 @@
 
 #include <utility>
 
+#ifndef FFGLEX_CHECK_OWNERS
+#error "built only with LUMIVALE_OWNER_CHECKS (tests/CMakeLists.txt)"
+#endif
+
 TEST(GLOwnerDeathTest, AnOwnerThatDiesHoldingANameStopsTheProcess)
 {
-#ifndef FFGLEX_CHECK_OWNERS
-    GTEST_SKIP() << "built without LUMIVALE_OWNER_CHECKS";
-#endif
     EXPECT_DEATH({ const ffglex::GLTexture leaked(7); }, "texture owner died still holding name 7");
     EXPECT_DEATH({ const ffglex::GLProgram leaked(12); }, "program owner died still holding name 12");
     // Moving hands the name on: the owner that took it is the one that holds it at its end.

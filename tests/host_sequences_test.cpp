@@ -1,6 +1,5 @@
 // The two call sequences observed in real hosts, replayed end to end through plugMain: a small
 // command-line host, and a VJ application with its unusual order and GL state.
-#include "GlState.h"
 #include "GlTextures.h"
 #include "LogRecorder.h"
 #include "PluginFixture.h"

@@ -19,7 +19,7 @@ namespace lumivale::host
 namespace
 {
 // Draws every texel of the bound texture on unit 0 to the pixel with the same coordinates.
-GLuint MakeTexelCopyProgram()
+ffglex::GLProgram MakeTexelCopyProgram()
 {
     const char* vertex = R"(#version 410 core
 void main()
@@ -38,8 +38,8 @@ void main()
 }
 )";
     std::string error;
-    const GLuint program = LinkProgram(vertex, fragment, &error);
-    EXPECT_NE(program, 0u) << "texel copy program: " << error;
+    ffglex::GLProgram program = LinkProgram(vertex, fragment, &error);
+    EXPECT_TRUE(program) << "texel copy program: " << error;
     return program;
 }
 
@@ -70,7 +70,8 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     RenderTarget target = RenderTarget::Create(kWidth, kHeight);
     RenderTarget hostDraw = RenderTarget::Create(2, 2);
     RenderTarget hostRead = RenderTarget::Create(2, 2);
-    const GLuint program = MakeTexelCopyProgram(); // only bound, to be tracked
+    ffglex::GLProgram owner = MakeTexelCopyProgram();
+    const GLuint program = owner.Name(); // only bound, to be tracked
     GLuint texture = 0;
     glGenTextures(1, &texture);
 
@@ -146,7 +147,7 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     glBlendFunc(GL_ONE, GL_ZERO);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
+    owner.Delete();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -162,7 +163,8 @@ TEST(HostSmoke, InputTextureHoldsPictureInLowerLeftCornerAndZeroElsewhere)
     for (float& value : pictureFloat)
         value /= 255.0f;
 
-    const GLuint program = MakeTexelCopyProgram();
+    ffglex::GLProgram owner = MakeTexelCopyProgram();
+    const GLuint program = owner.Name();
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     RenderTarget target = RenderTarget::Create(kHardware, kHardware);
@@ -216,7 +218,7 @@ TEST(HostSmoke, InputTextureHoldsPictureInLowerLeftCornerAndZeroElsewhere)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteVertexArrays(1, &vertexArray);
-    glDeleteProgram(program);
+    owner.Delete();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

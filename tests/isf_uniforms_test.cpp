@@ -100,16 +100,16 @@ protected:
                 fields.push_back(global);
         std::string error;
         program = host::LinkProgram(kVertexSource, FragmentSource(fields).c_str(), &error);
-        ASSERT_NE(program, 0u) << error;
+        ASSERT_TRUE(program) << error;
         glGenVertexArrays(1, &vertexArray);
         target =
             host::RenderTarget::Create(static_cast<uint32_t>(fields.size()), 1, host::TargetFormat::Rgba32F);
     }
     void TearDown() override
     {
-        target.Release();
+        target.Delete();
         glDeleteVertexArrays(1, &vertexArray);
-        glDeleteProgram(program);
+        program.Delete();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
@@ -119,9 +119,9 @@ protected:
         target.Bind();
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
-        glUseProgram(program);
+        glUseProgram(program.Name());
         for (uint32_t i = 0; i < kParamCount; ++i)
-            glUniform1f(glGetUniformLocation(program, isf::ParamVariable(kParamTable[i].name).c_str()),
+            glUniform1f(glGetUniformLocation(program.Name(), isf::ParamVariable(kParamTable[i].name).c_str()),
                         values[i]);
         glBindVertexArray(vertexArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -163,7 +163,7 @@ protected:
     }
 
     std::vector<isf::MaskGlobal> fields;
-    GLuint program = 0;
+    ffglex::GLProgram program;
     GLuint vertexArray = 0;
     host::RenderTarget target;
     float largestTranscendentalDifference = 0.0f;

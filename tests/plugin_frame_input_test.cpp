@@ -1,6 +1,6 @@
 // Frames a host may send that the effect must refuse: each answers FF_FAIL, draws nothing and
 // leaves the GL state as it found it. A good frame afterwards draws as usual.
-#include "GlState.h"
+#include "FrameStateExpectation.h"
 #include "GlTextures.h"
 #include "PluginFixture.h"
 #include "params/ParamTable.h"
@@ -88,7 +88,7 @@ TEST_F(FrameInput, UnusableFramesFailAndDrawNothing)
     while (glGetError() != GL_NO_ERROR)
     {
     }
-    const GlState before = GlState::Capture();
+    const test::FrameState before = test::FrameState::Capture();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -96,8 +96,8 @@ TEST_F(FrameInput, UnusableFramesFailAndDrawNothing)
         EXPECT_TRUE(host->ProcessOpenGL(instance, &frame).Failed());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(target.ReadRgba8(), Sentinel());
-        const GlState after = GlState::Capture();
-        EXPECT_EQ(before, after) << before.DescribeDifferences(after);
+        const test::FrameState after = test::FrameState::Capture();
+        EXPECT_TRUE(before == after) << before.DescribeDifferences(after);
     }
 
     ProcessOpenGLStruct frame{1, withGood, target.Framebuffer()};
@@ -138,10 +138,10 @@ TEST_F(FrameInput, PictureLargerThanTheLargestTextureIsRefused)
             FFGLTextureStruct texture = input.Struct();
             texture.Width = texture.HardwareWidth = c.width;
             texture.Height = texture.HardwareHeight = c.height;
-            const GlState before = GlState::Capture();
+            const test::FrameState before = test::FrameState::Capture();
             EXPECT_FALSE(Frame(texture));
-            const GlState after = GlState::Capture();
-            EXPECT_EQ(before, after) << before.DescribeDifferences(after);
+            const test::FrameState after = test::FrameState::Capture();
+            EXPECT_TRUE(before == after) << before.DescribeDifferences(after);
             EXPECT_EQ(target.ReadRgba8(), sentinel);
         }
     }

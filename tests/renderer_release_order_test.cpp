@@ -74,7 +74,7 @@ TEST(RendererReleaseOrder, ProfilesBoundsFramebufferProgramsThenTheQuad)
     MaskRenderer renderer;
     ASSERT_TRUE(renderer.CreateGLResources());
     const InputTexture input = InputTexture::Create(16, 8, 16, 8, nullptr);
-    renderer.DetectContent(input.Struct()); // makes the profile textures
+    renderer.DetectContent(renderer.OpenFrame(), input.Struct()); // makes the profile textures
     ASSERT_NE(renderer.ProfileXTexture(), 0u);
 
     DeleteCalls expected = {{"glDeleteTextures", renderer.ProfileXTexture()},
@@ -111,4 +111,23 @@ TEST(RendererReleaseOrder, ARejectedBoundsStageReleasesTheProgramsMadeBeforeIt)
     const std::vector<std::string> expected = {shader, shader,  shader, shader, program, shader,
                                                shader, program, shader, shader, program};
     EXPECT_EQ(functions, expected) << Describe(deleted);
+}
+
+// A quad assigned over another deletes what it held as Delete does, buffer before vertex array (a
+// member-wise assignment would take the vertex array first), and takes the other's names.
+TEST(RendererReleaseOrder, AQuadAssignedOverAnotherDeletesItsBufferThenItsVertexArray)
+{
+    ffglex::FFGLScreenQuad held, moved;
+    ASSERT_TRUE(held.Initialise());
+    ASSERT_TRUE(moved.Initialise());
+    const GLuint movedArray = moved.VertexArray(), movedBuffer = moved.VertexBuffer();
+    const DeleteCalls expected = {{"glDeleteBuffers", held.VertexBuffer()},
+                                  {"glDeleteVertexArrays", held.VertexArray()}};
+    ExpectDeleteCalls(RecordDeleteCalls([&] { held = std::move(moved); }), expected);
+    EXPECT_EQ(held.VertexArray(), movedArray);
+    EXPECT_EQ(held.VertexBuffer(), movedBuffer);
+    EXPECT_EQ(moved.VertexArray(), 0u);
+    held.Delete();
+    moved.Delete();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

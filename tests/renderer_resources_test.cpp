@@ -2,7 +2,7 @@
 // it (and never deletes a name twice), all-or-nothing creation when a stage is rejected, and the
 // profile textures following the visible input size. And the effect class on top: once its GL
 // objects are released it refuses frames instead of drawing with objects it no longer has.
-#include "GlState.h"
+#include "FrameStateExpectation.h"
 #include "GlTextures.h"
 #include "LiveGlObjects.h"
 #include "plugin/TarvolkLumivale.h"
@@ -145,7 +145,7 @@ protected:
     {
         const InputTexture input =
             InputTexture::Create(width, height, hardwareWidth, hardwareHeight, nullptr);
-        renderer.DetectContent(input.Struct());
+        renderer.DetectContent(renderer.OpenFrame(), input.Struct());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
@@ -309,16 +309,46 @@ TEST_F(RendererResources, ProfileTexturesFollowOnlyTheVisibleSize)
     EXPECT_EQ(renderer.ProfileHeight(), 33);
 }
 
-TEST_F(RendererResources, CreationLeavesNoTextureOnTheActiveUnit)
+// Initialisation changes what the state table's Creation rows say and nothing else: the texture
+// binding of the host's active unit (a unit above 1 here, and unit 1) and the vertex array and array
+// buffer, which making the quad leaves at 0.
+TEST_F(RendererResources, CreationChangesOnlyTheCreationRows)
 {
     const InputTexture hostTexture = InputTexture::Create(2, 2, 2, 2, nullptr);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, hostTexture.Handle());
-    ASSERT_TRUE(renderer.CreateGLResources());
-    GLint bound = -1;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(bound, 0);
-    glActiveTexture(GL_TEXTURE0);
+    GLuint vertexArray = 0, buffers[2] = {};
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(2, buffers);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[0]);
+    for (const GLenum activeUnit : {GL_TEXTURE2, GL_TEXTURE1})
+    {
+        SCOPED_TRACE(testing::Message() << "active unit " << activeUnit - GL_TEXTURE0);
+        for (const GLenum unit : {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2, GL_TEXTURE3})
+        {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_2D, hostTexture.Handle());
+        }
+        glActiveTexture(activeUnit);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        const test::FrameState before = test::FrameState::Capture();
+        ASSERT_TRUE(renderer.CreateGLResources());
+        const test::FrameState after = test::FrameState::Capture();
+        const test::FrameState expected = test::ExpectedAfterInitialisation(before);
+        EXPECT_TRUE(after == expected) << after.DescribeDifferences(expected);
+        EXPECT_EQ(after.Value(GL_TEXTURE_BINDING_2D, activeUnit - GL_TEXTURE0), "0");
+        renderer.ReleaseGLResources();
+    }
+    for (const GLenum unit : {GL_TEXTURE3, GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0})
+    {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vertexArray);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // DeInitGL without destruction happens at class level only (a host destroys the instance right
@@ -353,12 +383,12 @@ TEST(EffectClass, AReleasedEffectRefusesFramesUntilInitialisedAgain)
     target.Clear(0.0f, 0.0f, 1.0f, 1.0f);
     GLuint largestSeen = 0;
     const test::LiveObjects liveBefore = test::CountLiveObjects(&largestSeen);
-    const GlState before = GlState::Capture();
+    const test::FrameState before = test::FrameState::Capture();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(effect.ProcessOpenGL(&frame), ffgl::FF_FAIL) << "after DeInitGL";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const GlState after = GlState::Capture();
-    EXPECT_EQ(after, before) << before.DescribeDifferences(after);
+    const test::FrameState after = test::FrameState::Capture();
+    EXPECT_TRUE(after == before) << before.DescribeDifferences(after);
     EXPECT_EQ(target.ReadRgba8(), sentinel) << "nothing drawn";
     test::ExpectSameCounts(liveBefore, test::CountLiveObjects(&largestSeen));
 

@@ -1,7 +1,8 @@
 // The mask's uniform values, derived in the shader from the parameter values: an ISF host hands the
 // filter its inputs and nothing else. The same rules as the plug-in's derivation on the CPU, with
 // the same order of float operations wherever the picture depends on it; a test holds the two
-// together value by value. Reads the param* values, writes the mask's globals.
+// together value by value. Reads the param* values, writes the mask's globals. The ranges, option
+// counts and featheredSides come before this file, written from the plug-in's tables (isf/IsfParams.cpp).
 
 const float kPi = 3.1415927;
 const float kSmallestNormal = 1.17549435e-38;
@@ -48,36 +49,6 @@ int optionIndex(float value, int count)
     }
     float whole = floor(value);
     return value - whole >= 0.5 ? int(whole) + 1 : int(whole);
-}
-
-// Sides that each "Edge Mode" element feathers: left, right, bottom, top.
-vec4 featheredSides(int edgeMode)
-{
-    if (edgeMode == 1)
-    {
-        return vec4(1.0, 0.0, 0.0, 0.0); // Left
-    }
-    if (edgeMode == 2)
-    {
-        return vec4(0.0, 1.0, 0.0, 0.0); // Right
-    }
-    if (edgeMode == 3)
-    {
-        return vec4(0.0, 0.0, 0.0, 1.0); // Top
-    }
-    if (edgeMode == 4)
-    {
-        return vec4(0.0, 0.0, 1.0, 0.0); // Bottom
-    }
-    if (edgeMode == 5)
-    {
-        return vec4(1.0, 1.0, 0.0, 0.0); // Left + Right
-    }
-    if (edgeMode == 6)
-    {
-        return vec4(0.0, 0.0, 1.0, 1.0); // Top + Bottom
-    }
-    return vec4(1.0); // All
 }
 
 // Below 0.5 the ramp steepens (SoftK up to 8), above it blends towards a smoothstep.

@@ -56,7 +56,8 @@ const llvmpipeNoise = (maxDifference, pixelsOver) => ({ swiftshader: { maxDiffer
 // filterTime (the filter's clock where the plug-in's phase stays 0), floatTargets (false: a host
 // without float render targets), render (the size the host renders at, when not the input's),
 // resizing (the earlier frames at other render sizes), blendsPasses (a GL 2 host that blends every
-// pass), squaredAlpha (what such a host stores of a straight result), exception (see above).
+// pass), squaredAlpha (what such a host stores of a straight result), glslEs300 (false: the
+// renderer's own GLSL ES 1.00, as WebGL 1 hosts compile it), exception (see above).
 const cases = [
   // The rectangle
   { name: 'defaults', settings: {} },
@@ -193,6 +194,12 @@ const cases = [
     { name: 'render twice, fit on', render: { width: 320, height: 180 }, settings: { Feather: 0.3, Invert: true } },
     { name: '8-bit targets, fit on, bordered', picture: 'bordered', floatTargets: false, settings: { Feather: 0.3 } },
   ].map((testCase) => ({ ...testCase, name: `GL 2 host: ${testCase.name}`, blendsPasses: true, alpha: 'host blends' })),
+  // The renderer's own GLSL ES 1.00 (WebGL 1 hosts): the wobble's loop takes its bounded form there.
+  ...[
+    { name: 'wobble at 0.75 s', settings: { ...wobble, Animate: 0.6 }, time: 0.75 },
+    { name: 'wobble at phase 4095.5', settings: { ...wobble, Animate: animateForPhase(4095.5) }, time: frameStep },
+    { name: 'fit on, bordered', picture: 'bordered', settings: { Feather: 0.3, 'Corner Radius': 0.4 } },
+  ].map((testCase) => ({ ...testCase, name: `GLSL ES 1.00: ${testCase.name}`, glslEs300: false })),
   // What such a host stores of a "Straight" result: premultiplied colour, alpha squared.
   {
     name: 'GL 2 host, Straight: alpha arrives squared',
@@ -239,13 +246,13 @@ function filterPages(server, gl) {
   let chromium = null;
   const pages = new Map();
   return {
-    async page({ floatTargets = true, blendsPasses = false }) {
+    async page({ floatTargets = true, blendsPasses = false, glslEs300 = true }) {
       chromium ??= await launchChromium({ gl });
-      const key = `${floatTargets} ${blendsPasses}`;
+      const key = `${floatTargets} ${blendsPasses} ${glslEs300}`;
       if (!pages.has(key)) {
-        const page = await openFilterPage(chromium.browser, server.url, filterPath, { floatTargets, blendsPasses });
+        const page = await openFilterPage(chromium.browser, server.url, filterPath, { floatTargets, blendsPasses, glslEs300 });
         console.log(`WebGL on ${page.glRenderer}${floatTargets ? '' : ', FLOAT targets allocated as 8-bit'}` +
-          `${blendsPasses ? ', every pass blended as a GL 2 host does' : ''}`);
+          `${blendsPasses ? ', every pass blended as a GL 2 host does' : ''}${glslEs300 ? '' : ', GLSL ES 1.00'}`);
         pages.set(key, page);
       }
       return pages.get(key);
@@ -328,7 +335,11 @@ async function main() {
         settings: testCase.settings, time: testCase.time, directory, name: fileName,
       }));
       const fromPlugin = testCase.squaredAlpha ? withSquaredAlpha(plugInPicture) : plugInPicture;
-      const host = { floatTargets: testCase.floatTargets ?? true, blendsPasses: testCase.blendsPasses ?? false };
+      const host = {
+        floatTargets: testCase.floatTargets ?? true,
+        blendsPasses: testCase.blendsPasses ?? false,
+        glslEs300: testCase.glslEs300 ?? true,
+      };
       const fromFilter = await renderWithFilter(await browsers[gl].page(host), inputs, testCase);
       writePng(join(directory, `${fileName}.isf.png`), fromFilter);
       writePng(join(directory, `${fileName}.plugin-premultiplied.png`), fromPlugin);

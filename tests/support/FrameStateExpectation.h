@@ -1,222 +1,286 @@
-// The GL state a frame of the effect leaves behind, as tests expect it: one place for the rule, so
-// the host-state, hostile-state and detection tests cannot drift apart. The expectations below go
-// part by part through render/FrameScope.h, in its order, as the table in docs/robustness.md does.
-//
-// host::GlState covers the host's framebuffers, viewport, blending, scissor and bindings. DrawState
-// adds what the frame scope sets to GL's default for its draws, the state it leaves to the host on
-// purpose, and index 1 of the indexed state, which it must never flatten.
+// The GL state a frame of the effect leaves behind, as tests expect it, read from the one table of
+// that state (render/FrameStateTable.h): a snapshot holds every readable row, the expectation after
+// a frame follows each row's decision, and the reset sets every row a test may change back to GL's
+// default. A row added to the table is captured, expected and reset here without a line of its own.
 #pragma once
 
-#include "GlState.h"
+#include "render/FrameStateTable.h"
 
 #include <GL/glew.h>
 
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace lumivale::test
 {
-constexpr int kClipDistancesChecked = 8; // GL 4.1's minimum of GL_MAX_CLIP_DISTANCES
+constexpr GLuint kClipDistancesChecked = 8; // GL 4.1's minimum of GL_MAX_CLIP_DISTANCES
 
-struct DrawState
+// One readable value of one row: clip distances are a value per distance.
+struct FrameStateEntry
 {
-    // Set to GL's default by FrameScope, every frame.
-    bool cullFace = false, rasterizerDiscard = false, depthTest = false, stencilTest = false, logicOp = false,
-         alphaToCoverage = false, alphaToOne = false, sampleCoverage = false, sampleMask = false;
-    bool clipDistance[kClipDistancesChecked] = {};
-    GLint polygonMode = GL_FILL;
-    GLint samplerUnit0 = 0, samplerUnit1 = 0;
-    // Left as the host has it: the host's intent for its framebuffer, or no effect on our quads.
-    GLint cullFaceMode = GL_BACK, frontFace = GL_CCW, logicOpMode = GL_COPY, provokingVertex = 0;
-    bool framebufferSrgb = false, primitiveRestart = false, polygonOffsetFill = false, depthClamp = false;
-    GLint programPipeline = 0;
-    bool colorMask0[4] = {true, true, true, true};
-    // Index 1 of the indexed state: restored exactly, never flattened into index 0's values.
-    GLfloat viewport1[4] = {};
-    GLint scissorBox1[4] = {};
-    bool blend1 = false, scissor1 = false;
-    bool colorMask1[4] = {true, true, true, true};
+    const FrameStateRow* row;
+    GLuint clipDistance; // for ClipDistances rows
+};
 
-    static DrawState Capture()
+inline std::vector<FrameStateEntry> FrameStateEntries()
+{
+    std::vector<FrameStateEntry> entries;
+    for (const FrameStateRow& row : kFrameStateRows)
     {
-        DrawState s;
-        const auto on = [](GLenum cap) { return glIsEnabled(cap) == GL_TRUE; };
-        const auto integer = [](GLenum name)
+        if (row.access == StateAccess::Unread)
+            continue;
+        const GLuint count = row.access == StateAccess::ClipDistances ? kClipDistancesChecked : 1;
+        for (GLuint i = 0; i < count; ++i)
+            entries.push_back({&row, i});
+    }
+    return entries;
+}
+
+// What a row is called in a difference: its name, the GL enum and the index that tell rows apart.
+inline std::string EntryLabel(const FrameStateEntry& entry)
+{
+    std::ostringstream text;
+    const GLenum pname =
+        entry.row->pname + (entry.row->access == StateAccess::ClipDistances ? entry.clipDistance : 0);
+    text << entry.row->name << " [0x" << std::hex << pname << std::dec;
+    if (entry.row->index != 0)
+        text << " #" << entry.row->index;
+    text << "]";
+    return text.str();
+}
+
+namespace detail
+{
+template <typename T> std::string Four(const T (&v)[4])
+{
+    std::ostringstream text;
+    text << +v[0] << "," << +v[1] << "," << +v[2] << "," << +v[3];
+    return text.str();
+}
+
+inline std::string Integer(GLint value)
+{
+    return std::to_string(value);
+}
+
+// Reads a per-unit binding with the unit made active, and puts the active unit back.
+inline GLint OnUnit(GLuint unit, GLenum pname)
+{
+    GLint active = 0, value = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glGetIntegerv(pname, &value);
+    glActiveTexture(static_cast<GLenum>(active));
+    return value;
+}
+
+inline std::string Read(const FrameStateEntry& entry)
+{
+    const FrameStateRow& row = *entry.row;
+    GLint integer = 0;
+    switch (row.access)
+    {
+    case StateAccess::Capability:
+        return Integer(glIsEnabled(row.pname));
+    case StateAccess::IndexedCapability:
+        return Integer(glIsEnabledi(row.pname, row.index));
+    case StateAccess::ClipDistances:
+        return Integer(glIsEnabled(row.pname + entry.clipDistance));
+    case StateAccess::PolygonMode:
+    {
+        GLint modes[2] = {}; // front and back on some drivers
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        return Integer(modes[0]);
+    }
+    case StateAccess::SamplerBinding:
+    case StateAccess::TextureBinding2D:
+        return Integer(OnUnit(row.index, row.pname));
+    case StateAccess::Integer:
+        glGetIntegerv(row.pname, &integer);
+        return Integer(integer);
+    case StateAccess::IndexedInteger4:
+    {
+        if (row.pname == GL_VIEWPORT)
         {
-            GLint value = 0;
-            glGetIntegerv(name, &value);
-            return value;
-        };
-        const auto mask = [](GLuint index, bool(&out)[4])
-        {
-            GLboolean m[4] = {};
-            glGetBooleani_v(GL_COLOR_WRITEMASK, index, m);
-            for (int c = 0; c < 4; ++c)
-                out[c] = m[c] == GL_TRUE;
-        };
-        s.cullFace = on(GL_CULL_FACE);
-        s.rasterizerDiscard = on(GL_RASTERIZER_DISCARD);
-        s.depthTest = on(GL_DEPTH_TEST);
-        s.stencilTest = on(GL_STENCIL_TEST);
-        s.logicOp = on(GL_COLOR_LOGIC_OP);
-        s.alphaToCoverage = on(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        s.alphaToOne = on(GL_SAMPLE_ALPHA_TO_ONE);
-        s.sampleCoverage = on(GL_SAMPLE_COVERAGE);
-        s.sampleMask = on(GL_SAMPLE_MASK);
-        for (int i = 0; i < kClipDistancesChecked; ++i)
-            s.clipDistance[i] = on(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
-        GLint polygonModes[2] = {}; // front and back on some drivers
-        glGetIntegerv(GL_POLYGON_MODE, polygonModes);
-        s.polygonMode = polygonModes[0];
-        const GLint active = integer(GL_ACTIVE_TEXTURE);
-        glActiveTexture(GL_TEXTURE0);
-        s.samplerUnit0 = integer(GL_SAMPLER_BINDING);
-        glActiveTexture(GL_TEXTURE1);
-        s.samplerUnit1 = integer(GL_SAMPLER_BINDING);
-        glActiveTexture(static_cast<GLenum>(active));
-        s.cullFaceMode = integer(GL_CULL_FACE_MODE);
-        s.frontFace = integer(GL_FRONT_FACE);
-        s.logicOpMode = integer(GL_LOGIC_OP_MODE);
-        s.provokingVertex = integer(GL_PROVOKING_VERTEX);
-        s.framebufferSrgb = on(GL_FRAMEBUFFER_SRGB);
-        s.primitiveRestart = on(GL_PRIMITIVE_RESTART);
-        s.polygonOffsetFill = on(GL_POLYGON_OFFSET_FILL);
-        s.depthClamp = on(GL_DEPTH_CLAMP);
-        s.programPipeline = integer(GL_PROGRAM_PIPELINE_BINDING);
-        mask(0, s.colorMask0);
-        glGetFloati_v(GL_VIEWPORT, 1, s.viewport1);
-        glGetIntegeri_v(GL_SCISSOR_BOX, 1, s.scissorBox1);
-        s.blend1 = glIsEnabledi(GL_BLEND, 1) == GL_TRUE;
-        s.scissor1 = glIsEnabledi(GL_SCISSOR_TEST, 1) == GL_TRUE;
-        mask(1, s.colorMask1);
-        return s;
+            GLfloat box[4] = {};
+            glGetFloati_v(row.pname, row.index, box);
+            return Four(box);
+        }
+        GLint box[4] = {};
+        glGetIntegeri_v(row.pname, row.index, box);
+        return Four(box);
+    }
+    case StateAccess::ColorMask:
+    {
+        GLboolean mask[4] = {};
+        glGetBooleani_v(row.pname, row.index, mask);
+        return Four(mask);
+    }
+    case StateAccess::Boolean:
+    {
+        GLboolean value = GL_FALSE;
+        glGetBooleanv(row.pname, &value);
+        return Integer(value);
+    }
+    case StateAccess::Float4:
+    {
+        GLfloat value[4] = {};
+        glGetFloatv(row.pname, value);
+        return Four(value);
+    }
+    case StateAccess::Unread:
+        break;
+    }
+    return {};
+}
+} // namespace detail
+
+// Every readable row of the table, as text. Capturing changes nothing (the active unit is put back).
+struct FrameState
+{
+    std::vector<std::string> values; // one per FrameStateEntries() entry
+
+    static FrameState Capture()
+    {
+        FrameState state;
+        for (const FrameStateEntry& entry : FrameStateEntries())
+            state.values.push_back(detail::Read(entry));
+        return state;
     }
 
-    // (name, value) of every field, in declaration order.
-    std::vector<std::pair<std::string, std::string>> Fields() const
+    // The captured value of the row that reads pname at index (its first entry).
+    std::string Value(GLenum pname, GLuint index = 0) const
     {
-        std::vector<std::pair<std::string, std::string>> f;
-        const auto add = [&f](const std::string& name, auto value)
-        {
-            std::ostringstream text;
-            text << value;
-            f.emplace_back(name, text.str());
-        };
-        const auto four = [&add](const std::string& name, const auto(&v)[4])
-        {
-            std::ostringstream text;
-            text << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
-            add(name, text.str());
-        };
-        add("cullFace", cullFace);
-        add("rasterizerDiscard", rasterizerDiscard);
-        add("depthTest", depthTest);
-        add("stencilTest", stencilTest);
-        add("logicOp", logicOp);
-        add("alphaToCoverage", alphaToCoverage);
-        add("alphaToOne", alphaToOne);
-        add("sampleCoverage", sampleCoverage);
-        add("sampleMask", sampleMask);
-        for (int i = 0; i < kClipDistancesChecked; ++i)
-            add("clipDistance" + std::to_string(i), clipDistance[i]);
-        add("polygonMode", polygonMode);
-        add("samplerUnit0", samplerUnit0);
-        add("samplerUnit1", samplerUnit1);
-        add("cullFaceMode", cullFaceMode);
-        add("frontFace", frontFace);
-        add("logicOpMode", logicOpMode);
-        add("provokingVertex", provokingVertex);
-        add("framebufferSrgb", framebufferSrgb);
-        add("primitiveRestart", primitiveRestart);
-        add("polygonOffsetFill", polygonOffsetFill);
-        add("depthClamp", depthClamp);
-        add("programPipeline", programPipeline);
-        four("colorMask0", colorMask0);
-        four("viewport1", viewport1);
-        four("scissorBox1", scissorBox1);
-        add("blend1", blend1);
-        add("scissor1", scissor1);
-        four("colorMask1", colorMask1);
-        return f;
+        const std::vector<FrameStateEntry> entries = FrameStateEntries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].row->pname == pname && entries[i].row->index == index)
+                return values[i];
+        return {};
     }
 
-    // Only the fields that differ from other, as "name: this -> other"; empty when equal.
-    std::string DescribeDifferences(const DrawState& other) const
+    // Only the rows that differ from other, as "label: this -> other"; empty when equal.
+    std::string DescribeDifferences(const FrameState& other) const
     {
-        const auto mine = Fields(), theirs = other.Fields();
+        const std::vector<FrameStateEntry> entries = FrameStateEntries();
         std::string text;
-        for (size_t i = 0; i < mine.size(); ++i)
-            if (mine[i].second != theirs[i].second)
-                text += (text.empty() ? "" : "; ") + mine[i].first + ": " + mine[i].second + " -> " +
-                        theirs[i].second;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (values[i] != other.values[i])
+                text += (text.empty() ? "" : "; ") + EntryLabel(entries[i]) + ": " + values[i] + " -> " +
+                        other.values[i];
         return text;
     }
 };
 
-inline bool operator==(const DrawState& a, const DrawState& b)
+inline bool operator==(const FrameState& a, const FrameState& b)
 {
-    return a.DescribeDifferences(b).empty();
+    return a.values == b.values;
 }
 
-// The host's state after a frame that started from before, part by part of the frame scope.
-inline host::GlState ExpectedAfterFrame(host::GlState before)
+// The state after a frame entered with before, row by row as the table decides. texturesMade: the
+// frame made the detection textures (its first detection, or a new input size), which leaves texture
+// 0 on the unit the host had active.
+inline FrameState ExpectedAfterFrame(FrameState before, bool texturesMade = false)
 {
-    // FrameScope: the draw defaults among GlState's fields.
-    before.depthTest = false;
-    before.stencilTest = false;
-    before.cullFace = false;
-    // FrameScope::Pass: program 0, no 2D texture on units 0 and 1, unit 0 active, and the quad's
-    // vertex array unbound (taking the element buffer it holds with it).
-    before.program = 0;
-    before.texture2DUnit0 = 0;
-    before.texture2DUnit1 = 0;
-    before.activeTexture = GL_TEXTURE0;
-    before.vertexArray = 0;
-    before.elementArrayBuffer = 0;
-    // FrameScope::DetectionTarget: framebuffers, viewport, blending, scissor and colour-write mask as
-    // before. FrameScope::UnpackBufferAside: the pixel-unpack buffer as before. Nothing to change.
+    const std::vector<FrameStateEntry> entries = FrameStateEntries();
+    const std::string activeUnit = before.Value(GL_ACTIVE_TEXTURE);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const FrameStateRow& row = *entries[i].row;
+        switch (row.decision)
+        {
+        case StateDecision::SetToDefault:
+        case StateDecision::OursThenValue:
+            before.values[i] = detail::Integer(row.value);
+            break;
+        case StateDecision::ZeroWhenTexturesMade:
+            if (texturesMade && activeUnit == detail::Integer(static_cast<GLint>(GL_TEXTURE0 + row.index)))
+                before.values[i] = detail::Integer(row.value);
+            break;
+        default:
+            break; // restored, set aside and bound again, or never touched: as before
+        }
+    }
     return before;
 }
 
-// The same for the draw state: FrameScope's draw defaults at GL's default, the rest as before
-// (DetectionTarget's colour-write mask and index 1 of the indexed state included).
-inline DrawState ExpectedAfterFrame(DrawState before)
+// The state after the renderer's GL objects are made (initialisation) from before: the Creation
+// rows' values on the state they name, the active unit's texture among units 0 to 3 included; the
+// rest as before.
+inline FrameState ExpectedAfterInitialisation(FrameState before)
 {
-    before.cullFace = false;
-    before.polygonMode = GL_FILL;
-    before.rasterizerDiscard = before.depthTest = before.stencilTest = before.logicOp = false;
-    for (bool& clip : before.clipDistance)
-        clip = false;
-    before.alphaToCoverage = before.alphaToOne = before.sampleCoverage = before.sampleMask = false;
-    before.samplerUnit0 = before.samplerUnit1 = 0;
+    const std::vector<FrameStateEntry> entries = FrameStateEntries();
+    const std::string activeUnit = before.Value(GL_ACTIVE_TEXTURE);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const FrameStateRow& row = *entries[i].row;
+        if (row.access == StateAccess::TextureBinding2D &&
+            activeUnit == detail::Integer(static_cast<GLint>(GL_TEXTURE0 + row.index)))
+            before.values[i] = "0"; // a new texture is defined there and 0 bound after
+        for (const FrameStateRow& made : kFrameStateRows)
+            if (made.decision == StateDecision::ChangedAtInitialisation && made.pname == row.pname)
+                before.values[i] = detail::Integer(made.value);
+    }
     return before;
 }
 
-// Every piece of DrawState back to GL's default (index 1 included), for tests that set them.
-inline void ResetDrawStateToDefaults()
+// Every row a test may set back to GL's default: the draw state, the state left to the host and
+// index 1 of the indexed state. Bindings (framebuffers, program, textures, vertex array, buffers) are
+// the tests' own to undo.
+inline void ResetFrameStateToDefaults()
 {
-    for (GLenum cap :
-         {GL_CULL_FACE, GL_RASTERIZER_DISCARD, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP,
-          GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK,
-          GL_FRAMEBUFFER_SRGB, GL_PRIMITIVE_RESTART, GL_POLYGON_OFFSET_FILL, GL_DEPTH_CLAMP})
-        glDisable(cap);
-    for (int i = 0; i < kClipDistancesChecked; ++i)
-        glDisable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glLogicOp(GL_COPY);
+    for (const FrameStateEntry& entry : FrameStateEntries())
+    {
+        const FrameStateRow& row = *entry.row;
+        switch (row.access)
+        {
+        case StateAccess::Capability:
+            glDisable(row.pname);
+            break;
+        case StateAccess::IndexedCapability:
+            glDisablei(row.pname, row.index);
+            break;
+        case StateAccess::ClipDistances:
+            glDisable(row.pname + entry.clipDistance);
+            break;
+        case StateAccess::PolygonMode:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            break;
+        case StateAccess::SamplerBinding:
+            glBindSampler(row.index, 0);
+            break;
+        case StateAccess::ColorMask:
+            glColorMaski(row.index, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            break;
+        case StateAccess::Integer:
+            switch (row.pname)
+            {
+            case GL_CULL_FACE_MODE:
+                glCullFace(GL_BACK);
+                break;
+            case GL_FRONT_FACE:
+                glFrontFace(GL_CCW);
+                break;
+            case GL_LOGIC_OP_MODE:
+                glLogicOp(GL_COPY);
+                break;
+            case GL_PROVOKING_VERTEX:
+                glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
+                break;
+            case GL_PROGRAM_PIPELINE_BINDING:
+                glBindProgramPipeline(0);
+                break;
+            default:
+                break; // a binding, or state the tests set and undo themselves
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // The values of switches the rows above turn off, so a test that turns one on meets GL's default.
     glSampleCoverage(1.0f, GL_FALSE);
     glSampleMaski(0, ~0u);
-    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
     glPolygonOffset(0.0f, 0.0f);
-    glBindSampler(0, 0);
-    glBindSampler(1, 0);
-    glBindProgramPipeline(0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
 }
 } // namespace lumivale::test

@@ -8,9 +8,9 @@
 
 namespace lumivale::test
 {
-// Links a trivial program (position in, white out); returns 0 if it does not link. The caller
-// deletes it with glDeleteProgram.
-inline GLuint CreateHostProgram()
+// Links a trivial program (position in, white out); empty if it does not link. The caller deletes
+// it with Delete().
+inline ffglex::GLProgram CreateHostProgram()
 {
     return host::LinkProgram("#version 410 core\n"
                              "layout(location = 0) in vec4 p;\n"

@@ -53,27 +53,24 @@ void PictureView::Create()
 {
     std::string error;
     program = host::LinkProgram(kVertexSource, kFragmentSource, &error);
-    if (program == 0)
+    if (!program)
         throw ToolError("cannot build the preview's picture program: " + error);
-    glGenVertexArrays(1, &vertexArray);
-    originLocation = glGetUniformLocation(program, "origin");
-    sizeLocation = glGetUniformLocation(program, "size");
-    kindLocation = glGetUniformLocation(program, "kind");
-    colourLocation = glGetUniformLocation(program, "colour");
-    squareLocation = glGetUniformLocation(program, "square");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    vertexArray = ffglex::GLVertexArray::Create();
+    const GLuint name = program.Name();
+    originLocation = glGetUniformLocation(name, "origin");
+    sizeLocation = glGetUniformLocation(name, "size");
+    kindLocation = glGetUniformLocation(name, "kind");
+    colourLocation = glGetUniformLocation(name, "colour");
+    squareLocation = glGetUniformLocation(name, "square");
+    glUseProgram(name);
+    glUniform1i(glGetUniformLocation(name, "picture"), 0);
     glUseProgram(0);
 }
 
-void PictureView::Release()
+void PictureView::Delete()
 {
-    if (program != 0)
-        glDeleteProgram(program);
-    if (vertexArray != 0)
-        glDeleteVertexArrays(1, &vertexArray);
-    program = 0;
-    vertexArray = 0;
+    program.Delete();
+    vertexArray.Delete();
 }
 
 void PictureView::Draw(uint32_t texture, const PixelRect& rect, const Background& background) const
@@ -87,7 +84,7 @@ void PictureView::Draw(uint32_t texture, const PixelRect& rect, const Background
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(program);
+    glUseProgram(program.Name());
     const uint32_t square =
         CheckerSquareSize(static_cast<uint32_t>(rect.width), static_cast<uint32_t>(rect.height));
     glUniform2i(originLocation, rect.x, rect.y);
@@ -97,7 +94,7 @@ void PictureView::Draw(uint32_t texture, const PixelRect& rect, const Background
     glUniform1i(squareLocation, static_cast<GLint>(square));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(vertexArray);
+    glBindVertexArray(vertexArray.Name());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -5,6 +5,8 @@
 
 #include "Compositing.h"
 
+#include "ffgl/FFGLObjects.h"
+
 #include <cstdint>
 
 namespace lumivale::tool::preview
@@ -19,9 +21,11 @@ struct PixelRect
 class PictureView
 {
 public:
-    // Compiles the program. Throws ToolError if it does not compile (a driver without GLSL 4.10).
+    // Compiles the program and makes the (empty) vertex array it draws with. Throws ToolError if it
+    // does not compile (a driver without GLSL 4.10).
     void Create();
-    void Release();
+    // Deletes both with the window's context current; idempotent. The destructor makes no GL call.
+    void Delete();
 
     // Draws texture (width x height texels, GL_RGBA8, premultiplied) into rect of framebuffer 0, which
     // must be exactly as large. Leaves program, vertex array, texture unit 0's texture and the viewport
@@ -29,8 +33,8 @@ public:
     void Draw(uint32_t texture, const PixelRect& rect, const Background& background) const;
 
 private:
-    uint32_t program = 0;
-    uint32_t vertexArray = 0;
+    ffglex::GLProgram program;
+    ffglex::GLVertexArray vertexArray;
     int originLocation = -1, sizeLocation = -1, kindLocation = -1, colourLocation = -1, squareLocation = -1;
 };
 } // namespace lumivale::tool::preview

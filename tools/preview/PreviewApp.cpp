@@ -93,8 +93,8 @@ PreviewApp::PreviewApp(const PreviewSettings& previewSettings)
 
 PreviewApp::~PreviewApp()
 {
-    inputTexture.Release();
-    view.Release();
+    inputTexture.Delete();
+    view.Delete();
     panel.reset();
     effect.reset(); // its instance goes while the window's context is still there
 }
@@ -169,7 +169,7 @@ void PreviewApp::DrawEffect()
     {
         host::RgbaImage upload = picture;
         host::FlipRows(upload); // GL wants the bottom row first
-        inputTexture.Release();
+        inputTexture.Delete();
         inputTexture = host::InputTexture::Create(upload.width, upload.height, upload.width, upload.height,
                                                   upload.pixels.data());
         pictureChanged = false;
