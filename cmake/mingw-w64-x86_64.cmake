@@ -1,6 +1,6 @@
 # Cross build of the Windows plug-in on Linux with mingw-w64 (64-bit, posix thread model):
 #   cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DLUMIVALE_WIN64_DEPS=<prefix holding GLEW, GoogleTest, libpng, zlib built for Windows>
+#         -DLUMIVALE_WIN64_DEPS=<prefix holding GLEW, GoogleTest, libpng, zlib built for Windows, stb headers>
 # scripts/windows.sh builds that prefix and drives the whole thing.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

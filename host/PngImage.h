@@ -1,7 +1,9 @@
 // Reading and writing 8-bit RGBA PNG files through libpng, for tests that leave pictures behind and
-// for the lumivale tool. Rows here are top-first, as in the file; GL rows are bottom-first, so
-// callers convert with FlipRows.
+// for the lumivale tool (which reads its inputs through ImageFile.h, PNG included).
 #pragma once
+
+#include "ImageDecoding.h"
+#include "RgbaImage.h"
 
 #include <cstdint>
 #include <string>
@@ -9,19 +11,13 @@
 
 namespace lumivale::host
 {
-struct RgbaImage
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels; // width * height * 4, straight or premultiplied as the caller says
-};
-
 // Any PNG (grey, palette, 16-bit, with or without alpha) converted to 8-bit RGBA. False with a
 // reason in *error when the file is missing or not a readable PNG.
 bool ReadPng(const std::string& path, RgbaImage* image, std::string* error);
+// The same for a PNG already in memory, refused before anything is allocated for the pixels when it
+// is wider or taller than largestSide. Unless it is decoded, *reason says why, without naming a file.
+DecodeOutcome DecodePng(const std::vector<uint8_t>& bytes, uint32_t largestSide, RgbaImage* image,
+                        std::string* reason);
 // Writes the image as an 8-bit RGBA PNG. False with a reason in *error on failure.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error);
-
-// Reverses the order of the rows (top-first <-> GL's bottom-first), in place.
-void FlipRows(RgbaImage& image);
 } // namespace lumivale::host

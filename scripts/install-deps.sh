@@ -7,7 +7,7 @@ packages=(
     cmake g++ make pkg-config binutils
     libegl-dev libopengl-dev libgl1-mesa-dri libglew-dev
     libgtest-dev libbenchmark-dev
-    libpng-dev
+    libpng-dev libstb-dev
     libcli11-dev
     libglfw3-dev libimgui-dev xvfb
     glslang-tools clang-format

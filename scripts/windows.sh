@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows plug-in, cross-built here with mingw-w64 and tested under wine (run as root):
-#   windows.sh build   packages, GLEW/zlib/libpng/GoogleTest for Windows, the DLL and the test .exes
+#   windows.sh build   packages, GLEW/zlib/libpng/stb/GoogleTest for Windows, the DLL and the test .exes
 #   windows.sh test    build, then every test of the Windows build under wine on an Xvfb display:
 #                      the DLL's export and import tables and the same tests as on Linux (default)
 # Everything lands in build-win64 (LUMIVALE_WIN64_BUILD overrides): third-party sources come from
@@ -63,6 +63,14 @@ build_libpng() {
     c_static_library libpng16.a "$src" png pngerror pngget pngmem pngpread pngread pngrio \
         pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil
     install -D -m644 -t "$prefix/include" "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h"
+}
+
+# stb_image and stb_image_write are header-only C, the same text for every target: Debian's libstb-dev
+# (installed for the Linux build) is copied into the prefix, where the cross-build's header search
+# (only the mingw sysroot and the prefix) finds it.
+install_stb() {
+    [[ -f $prefix/include/stb/stb_image.h && -f $prefix/include/stb/stb_image_write.h ]] && return
+    install -D -m644 -t "$prefix/include/stb" /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h
 }
 
 # GLEW's own CMake build: static glew32 with GLEW_STATIC and GLEW_NO_GLU, installed with its CMake
@@ -153,6 +161,7 @@ build | test)
     enable_deb_src
     build_zlib
     build_libpng
+    install_stb
     build_glew
     build_gtest
     echo "== third-party libraries for Windows ready after $((SECONDS - started)) s"

@@ -2,6 +2,8 @@
 // must be what a host gets from the plug-in with the same settings, and every error one clear line.
 #include "Compositing.h"
 #include "GlTextures.h"
+#include "ImageFile.h"
+#include "JpegFixture.h"
 #include "PluginFixture.h"
 #include "PngImage.h"
 #include "ReproduceCommand.h"
@@ -303,4 +305,119 @@ TEST_F(LumivaleTool, AnimateAtATimeIsReproducibleAndMatchesTheSequence)
     EXPECT_EQ(ReadBytes(dir / "again.png"), still) << "--frame 3 at 4 fps is --time 0.75";
     EXPECT_EQ(ReadBytes(dir / "seq-0003.png"), still) << "the fourth frame of a sequence is the same moment";
     EXPECT_NE(ReadBytes(dir / "seq-0000.png"), still) << "the wobble moves over time";
+}
+
+TEST_F(LumivaleTool, JpegRendersAsItsDecodedPixelsGivenAsPng)
+{
+    // A phone's portrait photo: stored on its side with EXIF orientation 6. Upright it is 32 x 48, and
+    // the tool must draw it exactly as the same upright pixels given as a PNG.
+    WriteBytes(dir / "photo.jpg", test::WithExifOrientation(test::EncodeJpeg(Picture(48, 32)), 6, true));
+    RgbaImage decoded;
+    std::string error;
+    ASSERT_TRUE(ReadImageFile((dir / "photo.jpg").string(), &decoded, &error)) << error;
+    ASSERT_EQ(decoded.width, 32u);
+    ASSERT_EQ(decoded.height, 48u);
+    ASSERT_TRUE(WritePng((dir / "photo.png").string(), decoded, &error)) << error;
+
+    const std::vector<std::string> settings = {"--set",       "Feather=0.3", "--set",
+                                               "Rotation=20", "--set",       "Glow Size=0.3"};
+    for (const char* input : {"photo.jpg", "photo.png"})
+    {
+        std::vector<std::string> arguments = {"render", (dir / input).string(), "-o",
+                                              (dir / (std::string(input) + ".out.png")).string()};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        const ToolRun run = Run(arguments);
+        ASSERT_EQ(run.exitCode, 0) << (run.errorLines.empty() ? "" : run.errorLines[0]);
+    }
+    RgbaImage fromJpeg, fromPng;
+    ASSERT_TRUE(ReadPng((dir / "photo.jpg.out.png").string(), &fromJpeg, &error)) << error;
+    ASSERT_TRUE(ReadPng((dir / "photo.png.out.png").string(), &fromPng, &error)) << error;
+    EXPECT_EQ(fromJpeg.width, 32u);
+    EXPECT_EQ(fromJpeg.height, 48u);
+    EXPECT_EQ(fromJpeg.pixels, fromPng.pixels);
+    EXPECT_EQ(Premultiplied(fromJpeg.pixels), DirectRender(decoded, {{1, 0.3f}, {15, 20.0f}, {21, 0.3f}}));
+}
+
+TEST_F(LumivaleTool, FilesThatAreNotPicturesEndWithOneClearLine)
+{
+    const std::vector<uint8_t> jpeg = test::EncodeJpeg(Picture(48, 32));
+    std::string error;
+    ASSERT_TRUE(WritePng((dir / "good.png").string(), Picture(48, 32), &error)) << error;
+    std::vector<uint8_t> damagedPng = ReadBytes(dir / "good.png");
+    damagedPng.resize(damagedPng.size() / 2);
+    const std::string webp = std::string("RIFF\x24\0\0\0WEBPVP8 ", 16) + std::string(24, '\x11');
+    const std::string heif = std::string("\0\0\0\x18"
+                                         "ftypheic\0\0\0\0mif1heic",
+                                         24);
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"text named .jpg",
+         "notes.jpg",
+         {'h', 'e', 'l', 'l', 'o', '\n'},
+         "not a picture in a format this tool reads"},
+        {"empty file", "empty.jpg", {}, "the file is empty"},
+        {"JPEG cut in its scan", "cut.jpg", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2}, "cut short"},
+        {"JPEG cut in its headers", "header.jpg", {jpeg.begin(), jpeg.begin() + 40}, "cut short"},
+        {"WebP", "photo.webp", {webp.begin(), webp.end()}, "a WebP picture, which this tool does not read"},
+        {"HEIF from a phone", "IMG_0001.HEIC", {heif.begin(), heif.end()}, "a HEIF picture"},
+        {"PNG cut short", "cut.png", damagedPng, "damaged or unreadable PNG"},
+        {"JPEG claiming 20000 x 20000", "huge.jpg", test::WithClaimedSize(jpeg, 20000, 20000),
+         "20000x20000 pixels; at most 16384 pixels a side"},
+    };
+    const std::string out = (dir / "out.png").string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir / c.name).string();
+        WriteBytes(path, c.bytes);
+        for (const char* command : {"render", "gallery"})
+        {
+            SCOPED_TRACE(command);
+            const ToolRun run = std::string(command) == "render"
+                                    ? Run({"render", path, "-o", out})
+                                    : Run({"gallery", (dir / "gallery").string(), "--input", path});
+            EXPECT_EQ(run.exitCode, 1);
+            ASSERT_EQ(run.errorLines.size(), 1u);
+            EXPECT_EQ(run.errorLines[0].rfind("lumivale: error: cannot read " + path + ": ", 0), 0u)
+                << run.errorLines[0];
+            EXPECT_NE(run.errorLines[0].find(c.reason), std::string::npos) << run.errorLines[0];
+            EXPECT_FALSE(fs::exists(out));
+            EXPECT_FALSE(fs::exists(dir / "gallery"));
+        }
+    }
+}
+
+TEST_F(LumivaleTool, GalleryDrawsItsStripsOnAJpeg)
+{
+    WriteBytes(dir / "photo.jpg", test::EncodeJpeg(Picture(48, 32)));
+    const ToolRun gallery = Run({"gallery", (dir / "gallery").string(), "--input",
+                                 (dir / "photo.jpg").string(), "--size", "40x30", "--steps", "2"});
+    ASSERT_EQ(gallery.exitCode, 0) << (gallery.errorLines.empty() ? "" : gallery.errorLines[0]);
+    // The last picture of the Feather strip is Feather 1 over the checker, and nothing else set.
+    const ToolRun render = Run({"render", (dir / "photo.jpg").string(), "-o", (dir / "render.png").string(),
+                                "--size", "40x30", "--background", "checker", "--set", "Feather=1"});
+    ASSERT_EQ(render.exitCode, 0) << (render.errorLines.empty() ? "" : render.errorLines[0]);
+    const std::vector<uint8_t> rendered = ReadBytes(dir / "render.png");
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_EQ(ReadBytes(dir / "gallery" / "feather-1.png"), rendered);
+    EXPECT_NE(ReadBytes(dir / "gallery" / "feather-0.png"), rendered);
+    std::ifstream page(dir / "gallery" / "README.md");
+    const std::string text((std::istreambuf_iterator<char>(page)), {});
+    EXPECT_NE(text.find("`photo.jpg` (48x32, shown at 40x30)"), std::string::npos) << text.substr(0, 400);
+
+    // Without --size the picture keeps its aspect at 160 wide.
+    const ToolRun aspect =
+        Run({"gallery", (dir / "aspect").string(), "--input", (dir / "photo.jpg").string(), "--steps", "2"});
+    ASSERT_EQ(aspect.exitCode, 0) << (aspect.errorLines.empty() ? "" : aspect.errorLines[0]);
+    RgbaImage strip;
+    std::string error;
+    ASSERT_TRUE(ReadPng((dir / "aspect" / "feather-0.png").string(), &strip, &error)) << error;
+    EXPECT_EQ(strip.width, 160u);
+    EXPECT_EQ(strip.height, 107u);
 }

@@ -2,6 +2,7 @@
 // tests/run-on-virtual-display.sh. The window's picture must be what `lumivale render` writes, the
 // panel must follow the plug-in's visibility events, and bad input must leave a note, not a crash.
 #include "BuiltPluginPath.h"
+#include "JpegFixture.h"
 #include "ParamSettings.h"
 #include "PngImage.h"
 #include "PreviewApp.h"
@@ -102,6 +103,24 @@ protected:
     // A straight-alpha picture of another aspect than the test card's, with colour and alpha that vary.
     std::string WritePicture(uint32_t width, uint32_t height)
     {
+        const std::string path = (dir / "picture.png").string();
+        std::string error;
+        EXPECT_TRUE(host::WritePng(path, Picture(width, height), &error)) << error;
+        return path;
+    }
+
+    // The same as a phone's JPEG: opaque, stored on its side with EXIF orientation 6 (upright it is
+    // height x width).
+    std::string WriteJpeg(uint32_t width, uint32_t height, const char* name = "picture.jpg")
+    {
+        const std::string path = (dir / name).string();
+        test::WriteFileBytes(path,
+                             test::WithExifOrientation(test::EncodeJpeg(Picture(width, height)), 6, false));
+        return path;
+    }
+
+    static host::RgbaImage Picture(uint32_t width, uint32_t height)
+    {
         host::RgbaImage image{width, height, std::vector<uint8_t>(size_t{width} * height * 4)};
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x)
@@ -112,10 +131,7 @@ protected:
                 p[2] = static_cast<uint8_t>((x * 7 + y * 3) % 256);
                 p[3] = static_cast<uint8_t>(255 - (x + y) * 180 / (width + height));
             }
-        const std::string path = (dir / "picture.png").string();
-        std::string error;
-        EXPECT_TRUE(host::WritePng(path, image, &error)) << error;
-        return path;
+        return image;
     }
 
     static host::RgbaImage Read(const fs::path& path)
@@ -181,10 +197,17 @@ PixelRect PictureFromOutput(const std::string& output)
     return rect;
 }
 
+enum class Input
+{
+    TestCard,
+    Png,  // of its own aspect, with alpha
+    Jpeg, // a phone's, turned upright by its EXIF orientation
+};
+
 struct SnapshotCase
 {
     const char* name;
-    bool pictureInput; // a PNG of its own aspect, or the test card
+    Input input;
     std::vector<std::string> settings;
     std::string background;
 };
@@ -193,18 +216,24 @@ TEST_F(PreviewTest, SnapshotShowsWhatRenderWritesAtTheSameSizeAndSettings)
 {
     const SnapshotCase cases[] = {
         {"test card, radial with glow, over the checker",
-         false,
+         Input::TestCard,
          {"Shape=Radial", "Feather=0.3", "Glow Size=0.3", "Glow Color_Sat=1", "Aspect=140"},
          "checker"},
         {"picture with alpha, rotated rectangle over grey",
-         true,
+         Input::Png,
          {"Feather=0.25", "Rotation=-20", "Edge Mode=Top + Bottom", "Corner Radius=0.4", "Invert=on"},
          "grey"},
+        {"phone JPEG on its side, radial over the checker",
+         Input::Jpeg,
+         {"Shape=Radial", "Feather=0.2", "Radius=0.4", "Glow Size=0.2"},
+         "checker"},
     };
     for (const SnapshotCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string input = c.pictureInput ? WritePicture(300, 400) : "";
+        const std::string input = c.input == Input::Png    ? WritePicture(300, 400)
+                                  : c.input == Input::Jpeg ? WriteJpeg(400, 300)
+                                                           : "";
         std::vector<std::string> preview = {"preview",    "--size",       "800x450",   "--snapshot",
                                             "window.png", "--background", c.background};
         std::vector<std::string> render = {"render", "-o", "render.png", "--background", c.background};
@@ -230,6 +259,10 @@ TEST_F(PreviewTest, SnapshotShowsWhatRenderWritesAtTheSameSizeAndSettings)
         EXPECT_EQ(window.width, 800u);
         EXPECT_EQ(window.height, 450u);
         EXPECT_EQ(Differences(Crop(window, area), Read(dir / "render.png")), 0u);
+        if (c.input != Input::TestCard)
+        {
+            EXPECT_LT(area.width, area.height) << "the picture is shown upright, taller than wide";
+        }
     }
 }
 
@@ -338,6 +371,28 @@ TEST_F(PreviewTest, InputThatCannotBeShownLeavesANoteAndTheTestCard)
         EXPECT_TRUE(app.LoadPicture(good));
         app.RunFrame();
         EXPECT_NE(app.CommandLine().find(good), std::string::npos);
+    }
+
+    // A dropped JPEG shows; a dropped file that cannot be read then keeps it.
+    {
+        PreviewApp app(Settings());
+        const std::string photo = WriteJpeg(64, 48, "photo.jpg");
+        EXPECT_TRUE(app.LoadPicture(photo));
+        app.RunFrame();
+        EXPECT_NE(app.CommandLine().find(photo), std::string::npos);
+        std::vector<uint8_t> cut = test::ReadFileBytes(photo);
+        cut.resize(cut.size() / 2);
+        const std::string cutPath = (dir / "cut.jpg").string();
+        test::WriteFileBytes(cutPath, cut);
+        EXPECT_FALSE(app.LoadPicture(cutPath));
+        ASSERT_EQ(app.Notes().size(), 1u);
+        EXPECT_NE(app.Notes()[0].find("cannot read " + cutPath + ": the JPEG is cut short"),
+                  std::string::npos)
+            << app.Notes()[0];
+        EXPECT_NE(app.Notes()[0].find("keeping the picture shown"), std::string::npos) << app.Notes()[0];
+        app.RunFrame();
+        EXPECT_NE(app.CommandLine().find(photo), std::string::npos) << "the JPEG is still what shows";
+        EXPECT_EQ(app.CommandLine().find(cutPath), std::string::npos);
     }
 
     // A picture larger than the context takes keeps the one shown.

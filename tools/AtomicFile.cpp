@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "PngImage.h"
 #include "ToolError.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@
 // half-written picture or stream behind under the real name.
 #pragma once
 
-#include "PngImage.h"
+#include "RgbaImage.h"
 
 #include <cstdio>
 #include <string>

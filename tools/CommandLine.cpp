@@ -98,12 +98,16 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
     uint32_t frameNumber = 0;
 
     CLI::App* render = app.add_subcommand(
-        "render", "Render a PNG (or the built-in test card) through the effect into a PNG, or a numbered "
-                  "sequence of PNGs with --frames.");
+        "render",
+        "Render a picture (PNG, JPEG, ...; or the built-in test card) through the effect into a PNG, "
+        "or a numbered sequence of PNGs with --frames.");
     render
-        ->add_option("input", options->input,
-                     "Input PNG, straight alpha (any PNG kind). Without one the tool draws its test card.")
-        ->type_name("INPUT.png");
+        ->add_option(
+            "input", options->input,
+            "Input picture: PNG (any kind), JPEG (turned upright by its EXIF orientation), BMP, GIF "
+            "(first frame), TGA, PSD, HDR, PIC or PNM; straight alpha. Without one the tool draws its "
+            "test card.")
+        ->type_name("INPUT");
     render
         ->add_option(
             "-o,--output", options->output,
@@ -142,12 +146,12 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
 #ifdef LUMIVALE_WITH_PREVIEW
     CLI::App* preview = app.add_subcommand(
         "preview", "Open a window with the picture drawn live through the plug-in and a panel of its "
-                   "parameters (the test card without an input; drop a PNG on the window for another).");
+                   "parameters (the test card without an input; drop a picture on the window for another).");
     preview
         ->add_option(
             "input", options->input,
-            "Input PNG, straight alpha. Without one (or when it cannot be read) the test card shows.")
-        ->type_name("INPUT.png");
+            "Input picture, as for render. Without one (or when it cannot be read) the test card shows.")
+        ->type_name("INPUT");
     preview->add_option("--size", previewSize, "Size of the window.")
         ->type_name("WxH")
         ->capture_default_str();
@@ -173,12 +177,17 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
                        "for which Shape each is shown, and option labels.");
 
     CLI::App* gallery = app.add_subcommand(
-        "gallery", "For each parameter, render a strip of pictures across its range on the test card, and "
-                   "a page (README.md) showing them with the names.");
+        "gallery", "For each parameter, render a strip of pictures across its range on the test card (or the "
+                   "--input picture), and a page (README.md) showing them with the names.");
     gallery->add_option("directory", options->directory, "Folder to write into (made if missing).")
         ->required()
         ->type_name("DIR");
-    gallery->add_option("--size", gallerySize, "Size of each picture.")
+    gallery
+        ->add_option("--input", options->input,
+                     "Draw the strips on this picture (straight alpha; PNG, JPEG and more, see render) "
+                     "instead of the test card.")
+        ->type_name("PICTURE");
+    gallery->add_option("--size", gallerySize, "Size of each picture (with --input: 160 wide at its aspect).")
         ->type_name("WxH")
         ->capture_default_str();
     gallery
@@ -219,7 +228,9 @@ bool ParseCommandLine(int argc, char** argv, const std::string& defaultPluginPat
     else if (gallery->parsed())
     {
         options->command = Command::Gallery;
-        options->size = ParsePixelSize(gallerySize);
+        // With a picture and no --size, the picture's aspect decides the height (once it is read).
+        if (options->input.empty() || gallery->count("--size") > 0)
+            options->size = ParsePixelSize(gallerySize);
     }
     else
         options->command = Command::Params;

@@ -2,7 +2,7 @@
 
 #include "AnimationTime.h"
 #include "ParamCatalog.h"
-#include "PngImage.h"
+#include "RgbaImage.h"
 #include "ToolError.h"
 
 namespace lumivale::tool

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Compositing.h"
 #include "EffectRunner.h"
+#include "ImageFile.h"
 #include "ParamSettings.h"
 #include "ProgressBar.h"
 #include "TestCard.h"
@@ -85,6 +86,54 @@ host::RgbaImage CardWithMargin(uint32_t width, uint32_t height)
     return card;
 }
 
+// The picture inside a transparent border, so that it covers the middle 60 % as the card does above;
+// the effect scales it to the gallery's size.
+host::RgbaImage WithMargin(const host::RgbaImage& picture)
+{
+    const uint32_t width = picture.width * 5 / 3, height = picture.height * 5 / 3;
+    host::RgbaImage framed{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
+    const uint32_t left = (width - picture.width) / 2, top = (height - picture.height) / 2;
+    for (uint32_t row = 0; row < picture.height; ++row)
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture.width * 4,
+                    picture.width * 4,
+                    framed.pixels.begin() + (static_cast<std::ptrdiff_t>(row + top) * width + left) * 4);
+    return framed;
+}
+
+// What every strip is drawn on: the test card at the gallery's size, or the user's picture.
+struct GalleryInput
+{
+    host::RgbaImage plain, framed; // straight alpha; framed: inside a transparent border
+    std::string description;       // for the page
+};
+
+GalleryInput LoadGalleryInput(const ToolOptions& options, uint32_t width, uint32_t height)
+{
+    if (options.input.empty())
+        return {DrawTestCard(width, height), CardWithMargin(width, height),
+                "the tool's built-in test card (" + std::to_string(width) + "x" + std::to_string(height) +
+                    ")"};
+    GalleryInput input;
+    std::string error;
+    if (!host::ReadImageFile(options.input, &input.plain, &error))
+        throw ToolError("cannot read " + error);
+    input.framed = WithMargin(input.plain);
+    input.description = "`" + std::filesystem::path(options.input).filename().string() + "` (" +
+                        std::to_string(input.plain.width) + "x" + std::to_string(input.plain.height) +
+                        ", shown at " + std::to_string(width) + "x" + std::to_string(height) + ")";
+    return input;
+}
+
+// The gallery's size: as asked, or 160 wide at the picture's aspect.
+PixelSize GallerySize(const ToolOptions& options, const host::RgbaImage& picture)
+{
+    if (options.size.Given())
+        return options.size;
+    constexpr uint32_t kWidth = 160;
+    const uint32_t height = (picture.height * kWidth + picture.width / 2) / picture.width;
+    return {kWidth, std::max<uint32_t>(1, height)};
+}
+
 std::string Describe(const host::ParamInfo& param, const host::ParamInfo* shape)
 {
     std::string text = TypeName(param.type);
@@ -147,7 +196,10 @@ std::string Slug(const std::string& name)
 
 void RunGallery(const ToolOptions& options)
 {
-    const uint32_t width = options.size.width, height = options.size.height;
+    // Checked before anything is written or loaded: a picture that cannot be read leaves no folder.
+    GalleryInput input = LoadGalleryInput(options, options.size.width, options.size.height);
+    const PixelSize size = GallerySize(options, input.plain);
+    const uint32_t width = size.width, height = size.height;
     std::error_code error;
     std::filesystem::create_directories(options.directory, error);
     if (error)
@@ -157,19 +209,21 @@ void RunGallery(const ToolOptions& options)
     const std::vector<host::ParamInfo> params = runner.ParamsWithVisibility();
     const host::ParamInfo* shape = FindParam(params, "Shape");
 
-    host::RgbaImage card = DrawTestCard(width, height), framedCard = CardWithMargin(width, height);
-    Premultiply(card.pixels);
-    Premultiply(framedCard.pixels);
+    Premultiply(input.plain.pixels);
+    Premultiply(input.framed.pixels);
 
     std::string page =
         "# Parameter gallery\n\n"
         "Every picture on this page was rendered by the plug-in itself, loaded through `plugMain` by "
-        "`lumivale gallery`, on the tool's built-in test card (" +
-        std::to_string(width) + "x" + std::to_string(height) +
-        "). Each strip sweeps one parameter across its range. All other parameters keep their defaults, "
+        "`lumivale gallery`, on " +
+        input.description +
+        ". Each strip sweeps one parameter across its range. All other parameters keep their defaults, "
         "except the ones listed under a name, which make that sweep visible. The checkerboard shows where "
         "the effect made the picture transparent.\n\n"
-        "Made with `build/tools/lumivale gallery docs/gallery`.\n";
+        "Made with `build/tools/lumivale gallery " +
+        (options.input.empty() ? std::string("docs/gallery")
+                               : options.directory + " --input " + options.input) +
+        "`.\n";
 
     size_t pictures = 0;
     ProgressBar progress(params.size(), "parameters");
@@ -186,7 +240,7 @@ void RunGallery(const ToolOptions& options)
                            [&](const std::string& setting)
                            { return FindParam({param}, setting.substr(0, setting.find('='))) != nullptr; }),
             stage.settings.end());
-        const host::RgbaImage& input = stage.cardWithMargin ? framedCard : card;
+        const host::RgbaImage& picture = stage.cardWithMargin ? input.framed : input.plain;
 
         std::string header = "|", rule = "|", row = "|";
         for (size_t k = 0; k < sweep.size(); ++k)
@@ -195,12 +249,12 @@ void RunGallery(const ToolOptions& options)
             settings.push_back(param.name + "=" + Number(sweep[k].value));
             std::vector<std::string> warnings;
             const std::vector<float> values = ResolveValues(params, settings, &warnings);
-            host::RgbaImage picture{
-                width, height,
-                runner.Render(input.pixels, width, height, width, height, values, stage.seconds)};
-            FinishForFile(picture.pixels, width, height, ParseBackground("checker"));
+            host::RgbaImage drawn{width, height,
+                                  runner.Render(picture.pixels, picture.width, picture.height, width, height,
+                                                values, stage.seconds)};
+            FinishForFile(drawn.pixels, width, height, ParseBackground("checker"));
             const std::string file = Slug(param.name) + "-" + std::to_string(k) + ".png";
-            WritePngFile((std::filesystem::path(options.directory) / file).string(), picture);
+            WritePngFile((std::filesystem::path(options.directory) / file).string(), drawn);
             ++pictures;
             header += " " + sweep[k].caption + " |";
             rule += ":-:|";
@@ -218,7 +272,8 @@ void RunGallery(const ToolOptions& options)
         if (stage.seconds != 0.0)
             page += " Shown " + Number(stage.seconds) + " s into the animation.";
         if (stage.cardWithMargin)
-            page += " The card sits inside a transparent border here.";
+            page += options.input.empty() ? " The card sits inside a transparent border here."
+                                          : " The picture sits inside a transparent border here.";
         page += "\n\n" + header + "\n" + rule + "\n" + row + "\n";
     }
 

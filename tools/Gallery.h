@@ -1,5 +1,6 @@
-// `lumivale gallery DIR`: per parameter a strip of pictures across its range on the test card, and a
-// Markdown page (DIR/README.md) that shows the strips under the parameter names.
+// `lumivale gallery DIR`: per parameter a strip of pictures across its range on the test card (or a
+// picture of the user's, --input), and a Markdown page (DIR/README.md) that shows the strips under
+// the parameter names.
 #pragma once
 
 #include "ParamInfo.h"

@@ -1,8 +1,9 @@
-// `lumivale render`: one picture, or a numbered sequence, from a PNG or the test card.
+// `lumivale render`: one picture, or a numbered sequence, from a picture file or the test card.
 #include "AtomicFile.h"
 #include "Commands.h"
 #include "Compositing.h"
 #include "EffectRunner.h"
+#include "ImageFile.h"
 #include "ParamSettings.h"
 #include "ProgressBar.h"
 #include "SequenceNames.h"
@@ -26,7 +27,7 @@ host::RgbaImage LoadInput(const ToolOptions& options)
     }
     host::RgbaImage image;
     std::string error;
-    if (!host::ReadPng(options.input, &image, &error))
+    if (!host::ReadImageFile(options.input, &image, &error))
         throw ToolError("cannot read " + error);
     return image;
 }

@@ -4,7 +4,7 @@
 // so a picture turned upside down shows.
 #pragma once
 
-#include "PngImage.h"
+#include "RgbaImage.h"
 
 #include <cstdint>
 

@@ -37,11 +37,13 @@ struct ToolOptions
     double startSeconds = 0.0; // --time, or --frame / --fps
     uint32_t firstFrameNumber = 0;
     double fps = 30.0;
-    PixelSize size;
+    PixelSize size;     // gallery: not given with an input and no --size (the picture's aspect decides)
     std::string output; // render: PNG or pattern; raw: file, or empty for standard output
 
-    // render and preview
-    std::string input; // empty: the test card
+    // render, preview and gallery
+    std::string input; // a picture file; empty: the test card
+
+    // render
     uint32_t frames = 1;
 
     // preview: a snapshot file, or empty to keep the window open (size is the window's)

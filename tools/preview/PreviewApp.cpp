@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Commands.h"
+#include "ImageFile.h"
 #include "ParamSettings.h"
 #include "ReproduceCommand.h"
 #include "TestCard.h"
@@ -108,7 +109,7 @@ bool PreviewApp::LoadPicture(const std::string& path)
 {
     host::RgbaImage loaded;
     std::string error;
-    if (!host::ReadPng(path, &loaded, &error))
+    if (!host::ReadImageFile(path, &loaded, &error))
     {
         Note("cannot read " + error + "; " +
              (testCard ? "showing the test card" : "keeping the picture shown"));
@@ -301,7 +302,7 @@ void PreviewApp::DrawToolbar()
     ImGui::SameLine();
     if (ImGui::Button("Save PNG"))
         SavePicture(savePath);
-    ImGui::TextDisabled("Drop a PNG on the window to load it.");
+    ImGui::TextDisabled("Drop a picture (PNG, JPEG, ...) on the window to load it.");
     // The latest notes, newest last.
     const size_t shown = std::min<size_t>(notes.size(), 3);
     for (size_t i = notes.size() - shown; i < notes.size(); ++i)

@@ -8,8 +8,8 @@
 #include "LiveEffect.h"
 #include "ParamPanel.h"
 #include "PictureView.h"
-#include "PngImage.h"
 #include "PreviewWindow.h"
+#include "RgbaImage.h"
 
 #include <chrono>
 #include <memory>
@@ -46,7 +46,8 @@ public:
     void RunFrame(const std::string* snapshotPath = nullptr);
     bool CloseRequested() const { return window.CloseRequested(); }
 
-    // Replaces the input with a PNG; on failure keeps the present one and adds a note.
+    // Replaces the input with a picture file (ImageFile.h); on failure keeps the present one and adds
+    // a note.
     bool LoadPicture(const std::string& path);
     // Writes the last frame's picture as `render` would with the present background ("Save PNG");
     // on failure adds a note.
@@ -84,7 +85,8 @@ private:
     PictureView view;
     Background background;
 
-    // The input: a PNG (premultiplied, rows top-first) or the test card, drawn at the picture's size.
+    // The input: a picture file (premultiplied, rows top-first) or the test card, drawn at the picture's
+    // size.
     bool testCard = true;
     std::string inputPath;
     host::RgbaImage picture;
