@@ -8,7 +8,7 @@
 //     node --test web/test/playground.test.js
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -320,17 +320,21 @@ async function jpegBytes(width, height) {
   return Array.from(new Uint8Array(await blob.arrayBuffer()));
 }
 
-test('a dropped JPEG: the command names the file as it is, with no note', async () => {
-  await dropFile(page, 'holiday photo.jpg', 'image/jpeg', await page.evaluate(jpegBytes, 200, 150));
+test('a dropped JPEG: the command names the file as it is, with no note, and draws the same', async () => {
+  const jpeg = await page.evaluate(jpegBytes, 200, 150);
+  writeFileSync(join(directory, 'holiday photo.jpg'), Uint8Array.from(jpeg));
+  await dropFile(page, 'holiday photo.jpg', 'image/jpeg', jpeg);
   await page.waitForFunction(() => document.getElementById('source-name').textContent === 'holiday photo.jpg', {
     timeout: 20_000,
   });
-  await page.evaluate(() => window.lumivalePlayground.nextFrame());
-  assert.match(
-    await pageText(page, '#command'),
-    /^lumivale render 'holiday photo\.jpg' -o lumivale\.png --size 200x150/,
-  );
+  await setControl(page, 'Feather', 0.3);
+  const dropped = await pagePicture(page);
+  const command = await pageText(page, '#command');
+  assert.match(command, /^lumivale render 'holiday photo\.jpg' -o lumivale\.png --size 200x150/);
   assert.equal(await page.$eval('#command-note', (element) => element.hidden), true);
+  // The browser and the tool decode the JPEG each with its own decoder.
+  const result = comparePictures(dropped, await runCommand(command, { ...pluginTools(), directory }));
+  assert.ok(result.within, `${command}: max ${result.maxDifference}, ${result.pixelsOver} pixels over 2/255`);
 });
 
 // A file dropped while an earlier one still loads becomes the input; the earlier one, arriving
