@@ -163,6 +163,12 @@ struct Sampler
     static GLuint Create() { return GenerateOne(glGenSamplers); }
     static void Delete(GLuint name) { glDeleteSamplers(1, &name); }
 };
+struct Query
+{
+    static constexpr const char* kName = "query";
+    static GLuint Create() { return GenerateOne(glGenQueries); }
+    static void Delete(GLuint name) { glDeleteQueries(1, &name); }
+};
 struct ProgramPipeline
 {
     static constexpr const char* kName = "program pipeline";
@@ -182,4 +188,5 @@ using GLTexture = GLObject<objectkinds::Texture>;
 using GLRenderbuffer = GLObject<objectkinds::Renderbuffer>;
 using GLSampler = GLObject<objectkinds::Sampler>;
 using GLProgramPipeline = GLObject<objectkinds::ProgramPipeline>;
+using GLQuery = GLObject<objectkinds::Query>;
 } // namespace ffglex

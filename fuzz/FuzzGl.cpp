@@ -6,6 +6,7 @@
 #include "PlugMainDriver.h"
 
 #include "GlContext.h"
+#include "ffgl/FFGLObjects.h"
 
 #include <GL/glew.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ffgl;
@@ -85,14 +87,13 @@ public:
             texture.Handle = fuzz::InterestingWord(in); // a name nobody made
             break;
         case 6:
-            texture.Handle = Target().texture; // the frame's own output: a feedback loop
+            texture.Handle = Target().texture.Name(); // the frame's own output: a feedback loop
             break;
         default:
         {
-            GLuint deleted = 0; // a name that was made and is gone
-            glGenTextures(1, &deleted);
-            glDeleteTextures(1, &deleted);
-            texture.Handle = deleted;
+            ffglex::GLTexture deleted = ffglex::GLTexture::Create(); // a name that was made and is gone
+            texture.Handle = deleted.Name();
+            deleted.Delete();
             break;
         }
         }
@@ -103,7 +104,7 @@ public:
     {
         const uint8_t choice = fuzz::Choice(in);
         if (choice % 4 == 0)
-            return Target().framebuffer;
+            return Target().framebuffer.Name();
         return choice % 4 == 1 ? 0 : fuzz::InterestingWord(in);
     }
 
@@ -111,8 +112,8 @@ public:
     {
         const RenderTarget& target = Target();
         const uint8_t binding = fuzz::Choice(in);
-        const GLuint draw = binding % 4 == 2 ? 0 : target.framebuffer;
-        const GLuint read = binding % 4 >= 2 ? 0 : target.framebuffer;
+        const GLuint draw = binding % 4 == 2 ? 0 : target.framebuffer.Name();
+        const GLuint read = binding % 4 >= 2 ? 0 : target.framebuffer.Name();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
 
@@ -189,13 +190,11 @@ public:
 
     void EndInput() override
     {
-        if (!textures.empty())
-            glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        for (ffglex::GLTexture& texture : textures)
+            texture.Delete();
         textures.clear();
-        if (target.framebuffer != 0)
-            glDeleteFramebuffers(1, &target.framebuffer);
-        if (target.texture != 0)
-            glDeleteTextures(1, &target.texture);
+        target.framebuffer.Delete();
+        target.texture.Delete();
         target = RenderTarget{};
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, 1, 1);
@@ -218,8 +217,8 @@ public:
 private:
     struct RenderTarget
     {
-        GLuint framebuffer = 0;
-        GLuint texture = 0;
+        ffglex::GLFramebuffer framebuffer;
+        ffglex::GLTexture texture;
         GLsizei width = 0;
         GLsizei height = 0;
     };
@@ -227,21 +226,21 @@ private:
     // The host's output target, made on first need with a size from the input's first bytes.
     const RenderTarget& Target()
     {
-        if (target.framebuffer != 0)
+        if (target.framebuffer)
             return target;
         target.width = 1 + static_cast<GLsizei>(textures.size() * 13 % 96);
         target.height = 1 + static_cast<GLsizei>(textures.size() * 7 % 64);
-        glGenTextures(1, &target.texture);
-        glBindTexture(GL_TEXTURE_2D, target.texture);
+        target.texture = ffglex::GLTexture::Create();
+        glBindTexture(GL_TEXTURE_2D, target.texture.Name());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
         GLint previousDraw = 0, previousRead = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-        glGenFramebuffers(1, &target.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+        target.framebuffer = ffglex::GLFramebuffer::Create();
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.Name());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture.Name(), 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
         return target;
@@ -252,7 +251,7 @@ private:
     GLuint RealTexture(FuzzedDataProvider& in, uint32_t hardwareWidth, uint32_t hardwareHeight)
     {
         if (textures.size() >= 6)
-            return textures[fuzz::Choice(in) % textures.size()];
+            return textures[fuzz::Choice(in) % textures.size()].Name();
         const auto width = static_cast<GLsizei>(std::clamp<uint32_t>(hardwareWidth, 1, 128));
         const auto height = static_cast<GLsizei>(std::clamp<uint32_t>(hardwareHeight, 1, 128));
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
@@ -285,19 +284,18 @@ private:
             break;
         }
         }
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        ffglex::GLTexture texture = ffglex::GLTexture::Create();
+        glBindTexture(GL_TEXTURE_2D, texture.Name());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const GLint filter = pattern & 4 ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glBindTexture(GL_TEXTURE_2D, 0);
-        textures.push_back(texture);
-        return texture;
+        textures.push_back(std::move(texture));
+        return textures.back().Name();
     }
 
-    std::vector<GLuint> textures;
+    std::vector<ffglex::GLTexture> textures;
     RenderTarget target;
     HostState before;
 };

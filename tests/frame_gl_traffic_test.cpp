@@ -25,11 +25,11 @@ protected:
     {
         PluginFixture::SetUp();
         target = RenderTarget::Create(kW, kH);
-        glGenQueries(1, &query);
+        query = ffglex::GLQuery::Create();
     }
     void TearDown() override
     {
-        glDeleteQueries(1, &query);
+        query.Delete();
         PluginFixture::TearDown();
     }
 
@@ -42,15 +42,15 @@ protected:
         ffgl::FFGLTextureStruct texture = input;
         ffgl::FFGLTextureStruct* inputs[] = {&texture};
         ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query.Name());
         EXPECT_TRUE(host->ProcessOpenGL(instance, &frame).Succeeded());
         glEndQuery(GL_PRIMITIVES_GENERATED);
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, primitives);
+        glGetQueryObjectuiv(query.Name(), GL_QUERY_RESULT, primitives);
         return Picture{kW, kH, target.ReadRgba8()};
     }
 
     RenderTarget target;
-    GLuint query = 0;
+    ffglex::GLQuery query;
 };
 
 // Replaces the picture of a host texture in place: the same handle, new content, as a host's

@@ -12,6 +12,7 @@
 #include "FrameStateExpectation.h"
 #include "HostProgram.h"
 #include "PluginFixture.h"
+#include "ScopedGlObject.h"
 
 #include <cctype>
 #include <cmath>
@@ -187,13 +188,13 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
         {kFitToContent, GetParam() ? 1.0f : 0.0f}, {kFeather, 0.4f}};
     void* clean = Instantiate(kW, kH);
     SetParameters(*host, clean, settings);
-    GLuint depthStencil = 0;
-    glGenRenderbuffers(1, &depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    const auto depthStencil = ScopedGlObject<ffglex::GLRenderbuffer>::Create();
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil.Name());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetW, kTargetH);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil.Name());
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -210,9 +211,8 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
     }
     const Picture cleanPicture{kTargetW, kTargetH, reference.ReadRgba8()};
 
-    GLuint mipmapSampler = 0;
-    glGenSamplers(1, &mipmapSampler);
-    glSamplerParameteri(mipmapSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const auto mipmapSampler = ScopedGlObject<ffglex::GLSampler>::Create();
+    glSamplerParameteri(mipmapSampler.Name(), GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     struct Case
     {
         const char* name;
@@ -286,7 +286,7 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
         ffgl::FFGLTextureStruct texture = blockTexture.Struct();
         ffgl::FFGLTextureStruct* inputs[] = {&texture};
         ffgl::ProcessOpenGLStruct frame{1, inputs, target.Framebuffer()};
-        c.enter(mipmapSampler);
+        c.enter(mipmapSampler.Name());
         while (glGetError() != GL_NO_ERROR)
         {
         }
@@ -311,11 +311,9 @@ TEST_P(HostState, StateTheDrawsDependOnIsTheEffectsOwn)
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         EXPECT_TRUE(PictureMatches(scene, Picture{kTargetW, kTargetH, target.ReadRgba8()}, expected));
     }
-    glDeleteSamplers(1, &mipmapSampler);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &depthStencil);
 }
 
 // A host that uses a viewport array and per-draw-buffer blend, scissor and colour-mask switches:
@@ -357,21 +355,20 @@ TEST_P(HostState, MultisampleCoverageSwitchesDoNotReachThePicture)
     for (void* which : {instance, clean})
         SetParameters(*host, which, {{kFitToContent, GetParam() ? 1.0f : 0.0f}, {kFeather, 0.4f}});
 
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    const auto renderbuffer = ScopedGlObject<ffglex::GLRenderbuffer>::Create();
+    const auto framebuffer = ScopedGlObject<ffglex::GLFramebuffer>::Create();
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer.Name());
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kW, kH);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer.Name());
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     const RenderTarget resolved = RenderTarget::Create(kW, kH);
 
     // One frame into the multisampled framebuffer, resolved into a plain target and read back.
     const auto frameOn = [&](void* which, bool switchesOn)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
         glViewport(0, 0, kW, kH);
         glClearColor(kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -387,13 +384,13 @@ TEST_P(HostState, MultisampleCoverageSwitchesDoNotReachThePicture)
         const FrameState drawBefore = FrameState::Capture();
         ffgl::FFGLTextureStruct texture = blockTexture.Struct();
         ffgl::FFGLTextureStruct* inputs[] = {&texture};
-        ffgl::ProcessOpenGLStruct frame{1, inputs, framebuffer};
+        ffgl::ProcessOpenGLStruct frame{1, inputs, framebuffer.Name()};
         EXPECT_TRUE(host->ProcessOpenGL(which, &frame).Succeeded());
         const FrameState drawAfter = FrameState::Capture();
         EXPECT_TRUE(drawAfter == ExpectedAfterFrame(drawBefore))
             << drawAfter.DescribeDifferences(ExpectedAfterFrame(drawBefore));
         ResetFrameStateToDefaults();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.Name());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.Framebuffer());
         glBlitFramebuffer(0, 0, kW, kH, 0, 0, kW, kH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -403,8 +400,6 @@ TEST_P(HostState, MultisampleCoverageSwitchesDoNotReachThePicture)
     const Picture actual = frameOn(instance, true);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(PictureMatches("multisampled", actual, ExpectedPicture::WithTolerance(expected, 0)));
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(FitToContent, HostState, testing::Bool(),

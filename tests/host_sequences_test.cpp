@@ -3,6 +3,7 @@
 #include "GlTextures.h"
 #include "LogRecorder.h"
 #include "PluginFixture.h"
+#include "ScopedGlObject.h"
 
 #include <GL/glew.h>
 
@@ -132,10 +133,9 @@ TEST_F(HostSequences, VjApplication)
     InputTexture input = InputTexture::Create(kWidth, kHeight, kWidth, kHeight, picture.data());
 
     // The host's own GL objects stay bound around our calls; a GL error is left pending.
-    GLuint hostVao = 0, hostBuffer = 0, hostElements = 0;
-    glGenVertexArrays(1, &hostVao);
-    glGenBuffers(1, &hostBuffer);
-    glGenBuffers(1, &hostElements);
+    const auto hostVao = ScopedGlObject<ffglex::GLVertexArray>::Create();
+    const auto hostBuffer = ScopedGlObject<ffglex::GLBuffer>::Create();
+    const auto hostElements = ScopedGlObject<ffglex::GLBuffer>::Create();
     glGetError();
     glEnable(0xFFFF); // GL_INVALID_FRAMEBUFFER-style noise the host forgot to clear
     const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
@@ -158,9 +158,9 @@ TEST_F(HostSequences, VjApplication)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         target.Clear(0, 0, 0, 0);
-        glBindVertexArray(hostVao);
-        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hostElements);
+        glBindVertexArray(hostVao.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, hostBuffer.Name());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hostElements.Name());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glEnable(0xFFFF); // pending GL_INVALID_ENUM before every process
         ProcessOpenGLStruct process{1, inputs, target.Framebuffer()};
@@ -176,8 +176,4 @@ TEST_F(HostSequences, VjApplication)
     EXPECT_TRUE(host->Deinitialise(instance).Succeeded());
     EXPECT_TRUE(host->SetParameter(instance, 0, 1.0f).Succeeded()) << "the instance still works";
     EXPECT_TRUE(host->DeinstantiateGL(instance).Succeeded());
-
-    glDeleteBuffers(1, &hostElements);
-    glDeleteBuffers(1, &hostBuffer);
-    glDeleteVertexArrays(1, &hostVao);
 }

@@ -6,6 +6,7 @@
 #include "GlTestMain.h"
 #include "GlTextures.h"
 #include "PluginLibrary.h"
+#include "ScopedGlObject.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -70,10 +71,9 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     RenderTarget target = RenderTarget::Create(kWidth, kHeight);
     RenderTarget hostDraw = RenderTarget::Create(2, 2);
     RenderTarget hostRead = RenderTarget::Create(2, 2);
-    ffglex::GLProgram owner = MakeTexelCopyProgram();
+    ScopedGlObject<ffglex::GLProgram> owner(MakeTexelCopyProgram());
     const GLuint program = owner.Name(); // only bound, to be tracked
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    ScopedGlObject<ffglex::GLTexture> texture = ScopedGlObject<ffglex::GLTexture>::Create();
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, hostDraw.Framebuffer());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, hostRead.Framebuffer());
@@ -84,7 +84,7 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, texture.Name());
     glActiveTexture(GL_TEXTURE3);
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
 
@@ -100,7 +100,7 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     EXPECT_EQ(before.blendSrcRgb, static_cast<uint32_t>(GL_SRC_ALPHA));
     EXPECT_EQ(before.program, program);
     EXPECT_EQ(before.activeTexture, static_cast<uint32_t>(GL_TEXTURE3));
-    EXPECT_EQ(before.texture2DUnit1, texture);
+    EXPECT_EQ(before.texture2DUnit1, texture.Name());
     EXPECT_EQ(before.texture2DUnit0, 0u);
 
     const std::array<uint8_t, 4> body = {51, 102, 153, 255};
@@ -146,7 +146,7 @@ TEST(HostSmoke, RenderTargetClearAndReadBackLeaveHostStateAlone)
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteTextures(1, &texture);
+    texture.Delete();
     owner.Delete();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -163,10 +163,9 @@ TEST(HostSmoke, InputTextureHoldsPictureInLowerLeftCornerAndZeroElsewhere)
     for (float& value : pictureFloat)
         value /= 255.0f;
 
-    ffglex::GLProgram owner = MakeTexelCopyProgram();
+    ScopedGlObject<ffglex::GLProgram> owner(MakeTexelCopyProgram());
     const GLuint program = owner.Name();
-    GLuint vertexArray = 0;
-    glGenVertexArrays(1, &vertexArray);
+    ScopedGlObject<ffglex::GLVertexArray> vertexArray = ScopedGlObject<ffglex::GLVertexArray>::Create();
     RenderTarget target = RenderTarget::Create(kHardware, kHardware);
 
     struct Case
@@ -199,7 +198,7 @@ TEST(HostSmoke, InputTextureHoldsPictureInLowerLeftCornerAndZeroElsewhere)
         target.Bind();
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "source"), 0);
-        glBindVertexArray(vertexArray);
+        glBindVertexArray(vertexArray.Name());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
@@ -217,7 +216,7 @@ TEST(HostSmoke, InputTextureHoldsPictureInLowerLeftCornerAndZeroElsewhere)
                 }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteVertexArrays(1, &vertexArray);
+    vertexArray.Delete();
     owner.Delete();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -101,14 +101,14 @@ protected:
         std::string error;
         program = host::LinkProgram(kVertexSource, FragmentSource(fields).c_str(), &error);
         ASSERT_TRUE(program) << error;
-        glGenVertexArrays(1, &vertexArray);
+        vertexArray = ffglex::GLVertexArray::Create();
         target =
             host::RenderTarget::Create(static_cast<uint32_t>(fields.size()), 1, host::TargetFormat::Rgba32F);
     }
     void TearDown() override
     {
         target.Delete();
-        glDeleteVertexArrays(1, &vertexArray);
+        vertexArray.Delete();
         program.Delete();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -123,7 +123,7 @@ protected:
         for (uint32_t i = 0; i < kParamCount; ++i)
             glUniform1f(glGetUniformLocation(program.Name(), isf::ParamVariable(kParamTable[i].name).c_str()),
                         values[i]);
-        glBindVertexArray(vertexArray);
+        glBindVertexArray(vertexArray.Name());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glUseProgram(0);
@@ -164,7 +164,7 @@ protected:
 
     std::vector<isf::MaskGlobal> fields;
     ffglex::GLProgram program;
-    GLuint vertexArray = 0;
+    ffglex::GLVertexArray vertexArray;
     host::RenderTarget target;
     float largestTranscendentalDifference = 0.0f;
 };

@@ -5,6 +5,7 @@
 #include "FrameStateExpectation.h"
 #include "GlTextures.h"
 #include "LiveGlObjects.h"
+#include "ScopedGlObject.h"
 #include "plugin/TarvolkLumivale.h"
 #include "render/MaskRenderer.h"
 
@@ -86,40 +87,32 @@ void ExpectEmpty(const MaskRenderer& renderer)
 
 // One object of each kind the renderer uses, made by the host after a release: the GL hands out
 // freed names again, so a release that deleted a stale name would take one of these with it.
+// Each is bound once, as glIs* answers true only for a name that has been bound.
 struct HostObjects
 {
     HostObjects()
     {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindTexture(GL_TEXTURE_2D, texture.Name());
         glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Name());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glGenVertexArrays(1, &vertexArray);
-        glBindVertexArray(vertexArray);
+        glBindVertexArray(vertexArray.Name());
         glBindVertexArray(0);
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        shader = glCreateShader(GL_FRAGMENT_SHADER);
-        program = glCreateProgram();
-    }
-    ~HostObjects()
-    {
-        glDeleteTextures(1, &texture);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteVertexArrays(1, &vertexArray);
-        glDeleteBuffers(1, &buffer);
-        glDeleteShader(shader);
-        glDeleteProgram(program);
     }
     bool AllAlive() const
     {
-        return glIsTexture(texture) && glIsFramebuffer(framebuffer) && glIsVertexArray(vertexArray) &&
-               glIsBuffer(buffer) && glIsShader(shader) && glIsProgram(program);
+        return glIsTexture(texture.Name()) && glIsFramebuffer(framebuffer.Name()) &&
+               glIsVertexArray(vertexArray.Name()) && glIsBuffer(buffer.Name()) &&
+               glIsShader(shader.Name()) && glIsProgram(program.Name());
     }
-    GLuint texture = 0, framebuffer = 0, vertexArray = 0, buffer = 0, shader = 0, program = 0;
+    ScopedGlObject<ffglex::GLTexture> texture = ScopedGlObject<ffglex::GLTexture>::Create();
+    ScopedGlObject<ffglex::GLFramebuffer> framebuffer = ScopedGlObject<ffglex::GLFramebuffer>::Create();
+    ScopedGlObject<ffglex::GLVertexArray> vertexArray = ScopedGlObject<ffglex::GLVertexArray>::Create();
+    ScopedGlObject<ffglex::GLBuffer> buffer = ScopedGlObject<ffglex::GLBuffer>::Create();
+    ScopedGlObject<ffglex::GLFragmentShader> shader = ScopedGlObject<ffglex::GLFragmentShader>::Create();
+    ScopedGlObject<ffglex::GLProgram> program = ScopedGlObject<ffglex::GLProgram>::Create();
 };
 
 // Program and shader objects share one namespace. A failed creation makes at most a dozen of them,
@@ -127,8 +120,9 @@ struct HostObjects
 // the name a fresh object gets now plus a margin.
 std::vector<GLuint> LiveProgramAndShaderNames()
 {
-    const GLuint newest = glCreateShader(GL_VERTEX_SHADER);
-    glDeleteShader(newest);
+    ffglex::GLVertexShader probe = ffglex::GLVertexShader::Create();
+    const GLuint newest = probe.Name();
+    probe.Delete();
     std::vector<GLuint> live;
     for (GLuint name = 1; name <= newest + 64; ++name)
         if (glIsProgram(name) || glIsShader(name))
@@ -315,11 +309,11 @@ TEST_F(RendererResources, ProfileTexturesFollowOnlyTheVisibleSize)
 TEST_F(RendererResources, CreationChangesOnlyTheCreationRows)
 {
     const InputTexture hostTexture = InputTexture::Create(2, 2, 2, 2, nullptr);
-    GLuint vertexArray = 0, buffers[2] = {};
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(2, buffers);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[0]);
+    const auto vertexArray = ScopedGlObject<ffglex::GLVertexArray>::Create();
+    const auto elementBuffer = ScopedGlObject<ffglex::GLBuffer>::Create();
+    const auto arrayBuffer = ScopedGlObject<ffglex::GLBuffer>::Create();
+    glBindVertexArray(vertexArray.Name());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer.Name());
     for (const GLenum activeUnit : {GL_TEXTURE2, GL_TEXTURE1})
     {
         SCOPED_TRACE(testing::Message() << "active unit " << activeUnit - GL_TEXTURE0);
@@ -329,8 +323,8 @@ TEST_F(RendererResources, CreationChangesOnlyTheCreationRows)
             glBindTexture(GL_TEXTURE_2D, hostTexture.Handle());
         }
         glActiveTexture(activeUnit);
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        glBindVertexArray(vertexArray.Name());
+        glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer.Name());
         const test::FrameState before = test::FrameState::Capture();
         ASSERT_TRUE(renderer.CreateGLResources());
         const test::FrameState after = test::FrameState::Capture();
@@ -346,8 +340,6 @@ TEST_F(RendererResources, CreationChangesOnlyTheCreationRows)
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &vertexArray);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
