@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -102,47 +103,155 @@ const std::array<BlendState, 11> kBlendStates = {{
      {GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT}},
 }};
 
-// A depth function, the value the depth buffer is cleared to, and writes. The last two would fail
-// the quad: the effect's draws run without the depth test.
-struct DepthState
-{
-    GLenum function;
-    double clear;
-    bool writes;
-};
-const std::array<DepthState, 5> kDepthStates = {{{GL_LESS, 1.0, true},
-                                                 {GL_ALWAYS, 0.25, false},
-                                                 {GL_GREATER, 0.0, true},
-                                                 {GL_NEVER, 1.0, true},
-                                                 {GL_LESS, 0.0, false}}};
+// What the depth buffer is cleared to and the host's depth functions: the quad lies at depth 0.5, so
+// a test passes or fails by the pair (GL_NEVER, or GL_LESS against 0.0, fails everywhere). The
+// effect's draws run without the depth test.
+const std::array<double, 3> kDepthClears = {1.0, 0.25, 0.0};
+constexpr double kQuadDepth = 0.5;
+const std::array<GLenum, 4> kDepthFunctions = {GL_ALWAYS, GL_GREATER, GL_NEVER, GL_LEQUAL};
 // Stencil functions against a buffer cleared to 0 with reference 1: the first two fail everywhere.
 const std::array<GLenum, 3> kStencilFunctions = {GL_NEVER, GL_EQUAL, GL_ALWAYS};
 const std::array<GLenum, 5> kLogicOps = {GL_XOR, GL_CLEAR, GL_SET, GL_INVERT, GL_COPY_INVERTED};
-const std::array<GLenum, 3> kCullFaces = {GL_BACK, GL_FRONT, GL_FRONT_AND_BACK};
-const std::array<GLenum, 2> kFrontFaces = {GL_CCW, GL_CW};
+const std::array<GLenum, 2> kCullFaces = {GL_FRONT, GL_FRONT_AND_BACK};
 const std::array<GLenum, 2> kPolygonModes = {GL_LINE, GL_POINT};
-// How often a frame sets one piece of the draw state the frame scope resets (render/FrameStateTable.h,
-// the FrameScope rows) to an unusual value, apart from the frames that set every piece.
-constexpr uint32_t kDrawStatePercent = 20;
+const std::array<GLint, 3> kUnpackAlignments = {1, 2, 8};
 
-bool IsDrawDefault(const FrameStateRow& row)
+// How often a frame gives a row of the state table a hostile value, apart from the frames that give
+// every row one: the draw state the frame scope resets (render/FrameStateTable.h, the FrameScope
+// rows) less often than the rest.
+constexpr uint32_t kDrawStatePercent = 20;
+constexpr uint32_t kHostStatePercent = 40;
+
+bool DepthPasses(GLenum function, double stored)
 {
-    return row.part == StatePart::FrameScope;
+    switch (function)
+    {
+    case GL_NEVER:
+        return false;
+    case GL_LESS:
+        return kQuadDepth < stored;
+    case GL_LEQUAL:
+        return kQuadDepth <= stored;
+    case GL_GREATER:
+        return kQuadDepth > stored;
+    default:
+        return true;
+    }
 }
 
-// An unusual value for a draw-default row; 0 leaves it at GL's default. Capabilities are switched on,
-// the polygon mode draws lines or points, clip distances are a mask of the first eight, and a sampler
-// row binds the host's mipmap sampler.
-uint32_t UnusualValue(const FrameStateRow& row, Draw& draw)
+bool IsBlendPart(const FrameStateRow& row)
 {
+    switch (row.pname)
+    {
+    case GL_BLEND_SRC_RGB:
+    case GL_BLEND_DST_RGB:
+    case GL_BLEND_SRC_ALPHA:
+    case GL_BLEND_DST_ALPHA:
+    case GL_BLEND_EQUATION_RGB:
+    case GL_BLEND_EQUATION_ALPHA:
+        return row.access == StateAccess::Integer;
+    default:
+        return false;
+    }
+}
+
+GLint BlendPart(const BlendState& blend, GLenum pname)
+{
+    switch (pname)
+    {
+    case GL_BLEND_SRC_RGB:
+        return static_cast<GLint>(blend.factors[0]);
+    case GL_BLEND_DST_RGB:
+        return static_cast<GLint>(blend.factors[1]);
+    case GL_BLEND_SRC_ALPHA:
+        return static_cast<GLint>(blend.factors[2]);
+    case GL_BLEND_DST_ALPHA:
+        return static_cast<GLint>(blend.factors[3]);
+    case GL_BLEND_EQUATION_RGB:
+        return static_cast<GLint>(blend.equations[0]);
+    default:
+        return static_cast<GLint>(blend.equations[1]);
+    }
+}
+
+// How often a frame sets a row (percent). Every readable row is set but three: the draw framebuffer
+// is always the host's target, the element buffer is its vertex array's, and a pixel-pack buffer
+// would take the picture the test reads back. Every host sets a viewport and a scissor box.
+uint32_t HostilePercent(const FrameStateRow& row)
+{
+    if (row.access == StateAccess::Unread || row.pname == GL_DRAW_FRAMEBUFFER_BINDING ||
+        row.pname == GL_ELEMENT_ARRAY_BUFFER_BINDING || row.pname == GL_PIXEL_PACK_BUFFER_BINDING)
+        return 0;
+    if (row.access == StateAccess::IndexedInteger4 && row.index == 0)
+        return 100;
+    return row.part == StatePart::FrameScope ? kDrawStatePercent : kHostStatePercent;
+}
+
+// A row value that stands for the host's own object of the row's kind: its program, vertex array,
+// buffers, sampler, pipeline, or the other read framebuffer. A texture row holds 1 + the index of one
+// of the host's textures.
+constexpr GLint kHostObject = 1;
+
+// A value of a row other than GL's default (or the plain state's). The blend factors and equations
+// come from one of kBlendStates, drawn once for all of them.
+RowValue HostileValue(const FrameStateRow& row, Draw& draw, const BlendState& blend)
+{
+    const auto box = [&](uint32_t minimum)
+    {
+        const auto w = static_cast<GLint>(minimum + draw.Below(kTargetW - minimum));
+        const auto h = static_cast<GLint>(minimum + draw.Below(kTargetH - minimum));
+        return RowValue{static_cast<GLint>(draw.Below(kTargetW - w + 1)),
+                        static_cast<GLint>(draw.Below(kTargetH - h + 1)), w, h};
+    };
+    const auto code = [&] { return static_cast<GLint>(draw.Below(256)); };
     switch (row.access)
     {
     case StateAccess::PolygonMode:
-        return draw.From(kPolygonModes);
-    case StateAccess::ClipDistances:
-        return 1 + draw.Below(255);
-    default:
-        return 1;
+        return {static_cast<GLint>(draw.From(kPolygonModes)), 0, 0, 0};
+    case StateAccess::ClipDistances: // a mask of the first eight
+        return {static_cast<GLint>(1 + draw.Below(255)), 0, 0, 0};
+    case StateAccess::TextureBinding2D:
+        return {static_cast<GLint>(1 + draw.Below(4)), 0, 0, 0};
+    case StateAccess::IndexedInteger4:
+        // The viewport lies in the target; a scissor box may lie partly or wholly outside it, or be
+        // empty.
+        if (row.pname == GL_VIEWPORT)
+            return box(8);
+        return {static_cast<GLint>(draw.Below(kTargetW)), static_cast<GLint>(draw.Below(kTargetH)),
+                static_cast<GLint>(draw.Below(kTargetW)), static_cast<GLint>(draw.Below(kTargetH))};
+    case StateAccess::ColorMask: // some channel off
+    {
+        const uint32_t bits = draw.Below(15);
+        return {GLint(bits & 1), GLint(bits >> 1 & 1), GLint(bits >> 2 & 1), GLint(bits >> 3 & 1)};
+    }
+    case StateAccess::Boolean: // depth writes off
+        return {0, 0, 0, 0};
+    case StateAccess::Float4:
+        return {code(), code(), code(), code()};
+    case StateAccess::Integer:
+        if (IsBlendPart(row))
+            return {BlendPart(blend, row.pname), 0, 0, 0};
+        switch (row.pname)
+        {
+        case GL_ACTIVE_TEXTURE:
+            return {static_cast<GLint>(GL_TEXTURE1 + draw.Below(7)), 0, 0, 0};
+        case GL_DEPTH_FUNC:
+            return {static_cast<GLint>(draw.From(kDepthFunctions)), 0, 0, 0};
+        case GL_CULL_FACE_MODE:
+            return {static_cast<GLint>(draw.From(kCullFaces)), 0, 0, 0};
+        case GL_FRONT_FACE:
+            return {GL_CW, 0, 0, 0};
+        case GL_LOGIC_OP_MODE:
+            return {static_cast<GLint>(draw.From(kLogicOps)), 0, 0, 0};
+        case GL_PROVOKING_VERTEX:
+            return {GL_FIRST_VERTEX_CONVENTION, 0, 0, 0};
+        case GL_UNPACK_ALIGNMENT:
+            return {draw.From(kUnpackAlignments), 0, 0, 0};
+        default:
+            return {kHostObject, 0, 0, 0}; // a binding
+        }
+    default: // capabilities on, the host's sampler bound
+        return {1, 0, 0, 0};
     }
 }
 
@@ -180,38 +289,44 @@ struct HostInput
     uint32_t width, height;
 };
 
-// The hostile pieces of one frame, as drawn.
+// The hostile pieces of one frame, as drawn: a value for each row of the state table the frame sets,
+// and what is not a row.
 struct HostilePieces
 {
     uint8_t background[4];
-    Box viewport, scissor;
-    bool blend, scissorTest, otherRead, program, vertexArray, arrayBuffer, uniformBuffer, unpackBuffer;
-    BlendState blendState;
-    float blendColor[4];
-    DepthState depth; // the test itself is a draw-default row
-    GLint unpackAlignment;
-    GLuint units[4]; // index into hostTextures + 1, 0 = none
-    GLenum activeUnit;
+    double depthClear;
+    GLenum stencilFunction;
     GLenum pendingError; // GL_NO_ERROR = none
-    // The draw state the frame scope resets, by row of the table: 0 = GL's default, else UnusualValue.
-    std::array<uint32_t, kFrameStateRowCount> drawDefaults;
-    // What those switches act with, the host's own and left as it set them.
-    GLenum cullFace, frontFace, logicOpValue, stencilFunction;
-    bool colourMask[4];
-    // Left to the host.
-    bool srgb, provokingFirst, primitiveRestart, polygonOffset, depthClamp, pipeline;
-    // Index 1 of the indexed state.
-    bool indexed, blend1, scissor1;
-    Box viewport1, scissor1Box;
-    bool colourMask1[4];
+    // By row of the table; a row without a value is as the plain state leaves it (GL's defaults,
+    // nothing bound, the host's target as draw and read framebuffer).
+    std::array<std::optional<RowValue>, kFrameStateRowCount> rows;
 
-    // The value drawn for the draw-default row that reads pname (0 for none).
-    uint32_t DrawDefault(GLenum pname, GLuint index = 0) const
+    const std::optional<RowValue>& Row(GLenum pname, GLuint index = 0) const
     {
+        static const std::optional<RowValue> none;
         for (size_t i = 0; i < kFrameStateRowCount; ++i)
-            if (kFrameStateRows[i].pname == pname && kFrameStateRows[i].index == index)
-                return drawDefaults[i];
-        return 0;
+            if (kFrameStateRows[i].pname == pname && kFrameStateRows[i].index == index &&
+                kFrameStateRows[i].access != StateAccess::Unread)
+                return rows[i];
+        return none;
+    }
+    bool On(GLenum pname) const { return Row(pname) && (*Row(pname))[0] != 0; }
+    Box BoxOf(GLenum pname) const
+    {
+        const std::optional<RowValue>& v = Row(pname);
+        return v ? Box{(*v)[0], (*v)[1], (*v)[2], (*v)[3]}
+                 : Box{0, 0, static_cast<int32_t>(kTargetW), static_cast<int32_t>(kTargetH)};
+    }
+    bool Writes(int channel) const
+    {
+        const std::optional<RowValue>& mask = Row(GL_COLOR_WRITEMASK);
+        return !mask || (*mask)[static_cast<size_t>(channel)] != 0;
+    }
+    bool DepthFails() const
+    {
+        const std::optional<RowValue>& function = Row(GL_DEPTH_FUNC);
+        return On(GL_DEPTH_TEST) &&
+               !DepthPasses(function ? static_cast<GLenum>((*function)[0]) : GL_LESS, depthClear);
     }
 
     static HostilePieces Drawn(Draw& draw, bool everything)
@@ -219,162 +334,110 @@ struct HostilePieces
         HostilePieces p{};
         for (uint8_t& c : p.background)
             c = static_cast<uint8_t>(draw.Below(256));
-        const int32_t vw = 8 + static_cast<int32_t>(draw.Below(kTargetW - 8));
-        const int32_t vh = 8 + static_cast<int32_t>(draw.Below(kTargetH - 8));
-        p.viewport = {static_cast<int32_t>(draw.Below(kTargetW - vw + 1)),
-                      static_cast<int32_t>(draw.Below(kTargetH - vh + 1)), vw, vh};
-        // The scissor box may lie partly or wholly outside the viewport, or be empty.
-        p.scissor = {static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
-                     static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH))};
-        p.blend = everything || draw.Chance(60);
-        p.blendState = draw.From(kBlendStates);
-        for (float& c : p.blendColor)
-            c = draw.Code();
-        p.scissorTest = everything || draw.Chance(50);
-        p.depth = draw.From(kDepthStates);
-        p.otherRead = everything || draw.Chance(50);
-        p.program = everything || draw.Chance(60);
-        p.vertexArray = everything || draw.Chance(60);
-        p.arrayBuffer = everything || draw.Chance(60);
-        p.uniformBuffer = everything || draw.Chance(50);
-        p.unpackBuffer = everything || draw.Chance(50);
-        p.unpackAlignment = draw.From(std::array<GLint, 4>{1, 2, 4, 8});
-        for (GLuint& unit : p.units)
-            unit = everything ? 1 + draw.Below(4) : draw.Below(5);
-        p.activeUnit = GL_TEXTURE0 + draw.Below(8);
-        p.pendingError = everything || draw.Chance(30) ? draw.From(kPendingErrors) : GL_NO_ERROR;
-
-        for (size_t i = 0; i < kFrameStateRowCount; ++i)
-            if (IsDrawDefault(kFrameStateRows[i]) && (everything || draw.Chance(kDrawStatePercent)))
-                p.drawDefaults[i] = UnusualValue(kFrameStateRows[i], draw);
-        p.cullFace = draw.From(kCullFaces);
-        p.frontFace = draw.From(kFrontFaces);
-        p.logicOpValue = draw.From(kLogicOps);
+        p.depthClear = draw.From(kDepthClears);
         p.stencilFunction = draw.From(kStencilFunctions);
-        const bool masked = everything || draw.Chance(25);
-        for (bool& c : p.colourMask)
-            c = !masked || draw.Chance(60);
-        p.srgb = everything || draw.Chance(15);
-        p.provokingFirst = everything || draw.Chance(15);
-        p.primitiveRestart = everything || draw.Chance(15);
-        p.polygonOffset = everything || draw.Chance(15);
-        p.depthClamp = everything || draw.Chance(15);
-        p.pipeline = !p.program && draw.Chance(30); // a pipeline counts only without a program
-        p.indexed = everything || draw.Chance(30);
-        p.blend1 = draw.Chance(50) != p.blend; // index 1 differs from index 0 half the time
-        p.scissor1 = draw.Chance(50) != p.scissorTest;
-        p.viewport1 = {static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
-                       1 + static_cast<int32_t>(draw.Below(kTargetW)),
-                       1 + static_cast<int32_t>(draw.Below(kTargetH))};
-        p.scissor1Box = {
-            static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH)),
-            static_cast<int32_t>(draw.Below(kTargetW)), static_cast<int32_t>(draw.Below(kTargetH))};
-        for (bool& c : p.colourMask1)
-            c = draw.Chance(50);
+        p.pendingError = everything || draw.Chance(30) ? draw.From(kPendingErrors) : GL_NO_ERROR;
+        // The blend factors and equations are one state of kBlendStates, set together.
+        const BlendState& blend = draw.From(kBlendStates);
+        const bool blendState = everything || draw.Chance(kHostStatePercent);
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+        {
+            const FrameStateRow& row = kFrameStateRows[i];
+            const uint32_t percent = HostilePercent(row);
+            if (percent == 0)
+                continue;
+            const bool set = IsBlendPart(row) ? blendState : everything || draw.Chance(percent);
+            if (set)
+                p.rows[i] = HostileValue(row, draw, blend);
+        }
+        // A program pipeline acts only without a program.
+        for (size_t i = 0; i < kFrameStateRowCount; ++i)
+            if (kFrameStateRows[i].pname == GL_PROGRAM_PIPELINE_BINDING && p.Row(GL_CURRENT_PROGRAM))
+                p.rows[i].reset();
         return p;
     }
 
     std::string Describe() const
     {
         std::ostringstream out;
-        out << "viewport " << viewport.x << "," << viewport.y << " " << viewport.w << "x" << viewport.h;
-        if (scissorTest)
-            out << "; scissor " << scissor.x << "," << scissor.y << " " << scissor.w << "x" << scissor.h;
-        if (blend)
-            out << std::hex << "; blend 0x" << blendState.factors[0] << " 0x" << blendState.factors[1]
-                << " 0x" << blendState.factors[2] << " 0x" << blendState.factors[3] << " eq 0x"
-                << blendState.equations[0] << " 0x" << blendState.equations[1] << std::dec;
-        if (DrawDefault(GL_DEPTH_TEST) != 0)
-            out << "; depth 0x" << std::hex << depth.function << std::dec << (depth.writes ? " writes" : "");
-        out << "; active unit " << activeUnit - GL_TEXTURE0 << "; error 0x" << std::hex << pendingError
-            << std::dec << (unpackBuffer ? "; unpack buffer" : "");
+        out << "error 0x" << std::hex << pendingError << std::dec << ", depth cleared to " << depthClear
+            << ", stencil function 0x" << std::hex << stencilFunction << std::dec;
+        const char* lastName = "";
         for (size_t i = 0; i < kFrameStateRowCount; ++i)
-            if (drawDefaults[i] != 0)
-                out << "; " << kFrameStateRows[i].name << " #" << kFrameStateRows[i].index << " = 0x"
-                    << std::hex << drawDefaults[i] << std::dec;
-        out << std::hex << "; cull face 0x" << cullFace << " front 0x" << frontFace << " logic op 0x"
-            << logicOpValue << " stencil 0x" << stencilFunction << std::dec;
-        out << "; colour mask " << colourMask[0] << colourMask[1] << colourMask[2] << colourMask[3];
-        if (indexed)
-            out << "; index 1: blend " << blend1 << ", scissor " << scissor1;
+        {
+            if (!rows[i])
+                continue;
+            const RowValue& v = *rows[i];
+            const FrameStateRow& row = kFrameStateRows[i];
+            if (std::string(row.name) != lastName) // rows that share a name are listed under it
+                out << "; " << row.name << ":";
+            lastName = row.name;
+            out << " 0x" << std::hex << row.pname << std::dec << "#" << row.index << "=" << v[0];
+            if (row.access == StateAccess::IndexedInteger4 || row.access == StateAccess::ColorMask ||
+                row.access == StateAccess::Float4)
+                out << "," << v[1] << "," << v[2] << "," << v[3];
+        }
         return out.str();
     }
 };
-// How often each hostile piece was in a frame, so a run shows what it covered.
+
+// How often each row of the state table was set in a frame, alone and with "Fit To Content" on (the
+// detection passes meet it too), so a run shows what it covered.
 struct Coverage
 {
-    uint32_t frames = 0, fitOn = 0, recreated = 0, recreatedUnderUnpackBuffer = 0, blend = 0, scissor = 0,
-             pendingError = 0, otherReadFramebuffer = 0, activeUnitAbove1 = 0, program = 0, vertexArray = 0,
-             unpackBuffer = 0, uniformBuffer = 0, failingDepth = 0, colourMask = 0, leftToHost = 0,
-             indexed = 0;
-    uint32_t colourMaskFit = 0, indexedFit = 0;
-    // Each draw-default row of the table, alone and with "Fit To Content" on (the detection passes meet
-    // it too).
-    std::array<uint32_t, kFrameStateRowCount> drawDefault{}, drawDefaultFit{};
+    uint32_t frames = 0, fitOn = 0, recreated = 0, recreatedUnderUnpackBuffer = 0, pendingError = 0,
+             failingDepth = 0;
+    std::array<uint32_t, kFrameStateRowCount> set{}, setFit{};
 
     void Count(const HostilePieces& p, bool fit, bool recreated)
     {
         ++frames;
         fitOn += fit;
         this->recreated += recreated;
-        recreatedUnderUnpackBuffer += recreated && p.unpackBuffer;
-        blend += p.blend;
-        scissor += p.scissorTest;
+        recreatedUnderUnpackBuffer += recreated && p.Row(GL_PIXEL_UNPACK_BUFFER_BINDING).has_value();
         pendingError += p.pendingError != GL_NO_ERROR;
-        otherReadFramebuffer += p.otherRead;
-        activeUnitAbove1 += p.activeUnit > GL_TEXTURE1;
-        program += p.program;
-        vertexArray += p.vertexArray;
-        unpackBuffer += p.unpackBuffer;
-        uniformBuffer += p.uniformBuffer;
-        const bool masked = !p.colourMask[0] || !p.colourMask[1] || !p.colourMask[2] || !p.colourMask[3];
-        failingDepth +=
-            p.DrawDefault(GL_DEPTH_TEST) != 0 && (p.depth.function == GL_NEVER || p.depth.clear == 0.0);
+        failingDepth += p.DepthFails();
         for (size_t i = 0; i < kFrameStateRowCount; ++i)
         {
-            drawDefault[i] += p.drawDefaults[i] != 0;
-            drawDefaultFit[i] += p.drawDefaults[i] != 0 && fit;
+            set[i] += p.rows[i].has_value();
+            setFit[i] += p.rows[i].has_value() && fit;
         }
-        colourMask += masked;
-        leftToHost +=
-            p.srgb || p.provokingFirst || p.primitiveRestart || p.polygonOffset || p.depthClamp || p.pipeline;
-        indexed += p.indexed;
-        colourMaskFit += masked && fit;
-        indexedFit += p.indexed && fit;
     }
 
     // The default run must reach the case that once broke: detection textures made again while the
-    // host has a pixel-unpack buffer bound. And every draw-default row of the table alone (not only in
-    // the every-piece frames), with detection, as the colour mask and index 1's state.
+    // host has a pixel-unpack buffer bound; a depth test that fails; and every row the frames set,
+    // with detection on, in more than a tenth of the frames.
     void ExpectEveryPieceReached() const
     {
         EXPECT_GT(recreatedUnderUnpackBuffer, 0u) << Describe();
         EXPECT_GT(failingDepth, 0u) << Describe();
         for (size_t i = 0; i < kFrameStateRowCount; ++i)
         {
-            if (!IsDrawDefault(kFrameStateRows[i]))
+            if (HostilePercent(kFrameStateRows[i]) == 0)
                 continue;
-            EXPECT_GT(drawDefaultFit[i], frames / 10) << kFrameStateRows[i].name << ": " << Describe();
+            EXPECT_GT(setFit[i], frames / 10)
+                << kFrameStateRows[i].name << " #" << kFrameStateRows[i].index << ": " << Describe();
         }
-        for (const uint32_t count : {colourMaskFit, indexedFit})
-            EXPECT_GT(count, frames / 10) << Describe();
     }
 
     std::string Describe() const
     {
         std::ostringstream out;
         out << frames << " frames: fit on " << fitOn << ", detection textures re-created " << recreated
-            << " (with a pixel-unpack buffer bound " << recreatedUnderUnpackBuffer << "), blend " << blend
-            << ", scissor " << scissor << ", pending error " << pendingError << ", other read framebuffer "
-            << otherReadFramebuffer << ", unit above 1 active " << activeUnitAbove1 << ", host program "
-            << program << ", host vertex array " << vertexArray << ", pixel-unpack buffer " << unpackBuffer
-            << ", uniform buffer " << uniformBuffer << ", failing depth test " << failingDepth;
+            << " (with a pixel-unpack buffer bound " << recreatedUnderUnpackBuffer << "), pending error "
+            << pendingError << ", failing depth test " << failingDepth;
+        const char* lastName = "";
         for (size_t i = 0; i < kFrameStateRowCount; ++i)
-            if (IsDrawDefault(kFrameStateRows[i]))
-                out << "; " << kFrameStateRows[i].name << " #" << kFrameStateRows[i].index << " "
-                    << drawDefault[i] << " (fit on " << drawDefaultFit[i] << ")";
-        out << "; colour mask " << colourMask << " (" << colourMaskFit << "), state left to the host "
-            << leftToHost << ", index 1 state " << indexed << " (" << indexedFit << ")";
+        {
+            const FrameStateRow& row = kFrameStateRows[i];
+            if (HostilePercent(row) == 0)
+                continue;
+            if (std::string(row.name) != lastName)
+                out << "; " << row.name << ":";
+            lastName = row.name;
+            out << " 0x" << std::hex << row.pname << std::dec << "#" << row.index << " " << set[i] << " ("
+                << setFit[i] << ")";
+        }
         return out.str();
     }
 };
@@ -479,32 +542,13 @@ protected:
                           picture.width, picture.height});
     }
 
-    // Everything a hostile frame may change, back to GL's defaults.
+    // Everything a hostile frame may change, back to GL's defaults and nothing bound.
     static void BackToPlainState()
     {
         ResetFrameStateToDefaults();
+        ResetFrameStateBindings();
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glDepthRange(0.0, 1.0);
-        glDisable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-        glBlendColor(0, 0, 0, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glUseProgram(0);
-        glBindVertexArray(0);
-        for (GLenum binding : {GL_ARRAY_BUFFER, GL_UNIFORM_BUFFER, GL_PIXEL_UNPACK_BUFFER})
-            glBindBuffer(binding, 0);
-        for (GLenum unit = GL_TEXTURE0; unit < GL_TEXTURE0 + 8; ++unit)
-        {
-            glActiveTexture(unit);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         while (glGetError() != GL_NO_ERROR)
         {
         }
@@ -598,7 +642,8 @@ protected:
                      {kGlowSize, f.glowSize}});
             SCOPED_TRACE(f.Describe(Seed(), input));
             const Picture clean8 =
-                withCleanPicture ? CleanFrame(clean, input.texture.Struct(), f.pieces.viewport) : Picture{};
+                withCleanPicture ? CleanFrame(clean, input.texture.Struct(), f.pieces.BoxOf(GL_VIEWPORT))
+                                 : Picture{};
             MakeHostState(f.pieces);
             ASSERT_FALSE(HasFatalFailure());
             const GlState before = GlState::Capture(); // the blend state the picture is expected under
@@ -612,94 +657,53 @@ protected:
         }
     }
 
-    // The host's state, made piece by piece, with its pending error raised last.
+    // The host's state, made row by row of the state table, with its pending error raised last.
     void MakeHostState(const HostilePieces& p)
     {
-        const float bg[4] = {p.background[0] / 255.0f, p.background[1] / 255.0f, p.background[2] / 255.0f,
-                             p.background[3] / 255.0f};
-        target.Clear(bg[0], bg[1], bg[2], bg[3]);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
-        glClearDepth(p.depth.clear);
+        target.Clear(p.background[0] / 255.0f, p.background[1] / 255.0f, p.background[2] / 255.0f,
+                     p.background[3] / 255.0f);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+        glClearDepth(p.depthClear);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, p.otherRead ? readTarget.Framebuffer() : target.Framebuffer());
-        glViewport(p.viewport.x, p.viewport.y, p.viewport.w, p.viewport.h);
-        (p.blend ? glEnable : glDisable)(GL_BLEND);
-        const BlendState& b = p.blendState;
-        glBlendFuncSeparate(b.factors[0], b.factors[1], b.factors[2], b.factors[3]);
-        glBlendEquationSeparate(b.equations[0], b.equations[1]);
-        glBlendColor(p.blendColor[0], p.blendColor[1], p.blendColor[2], p.blendColor[3]);
-        (p.scissorTest ? glEnable : glDisable)(GL_SCISSOR_TEST);
-        glScissor(p.scissor.x, p.scissor.y, p.scissor.w, p.scissor.h);
-        glDepthFunc(p.depth.function);
-        glDepthMask(p.depth.writes ? GL_TRUE : GL_FALSE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, p.unpackAlignment);
-        for (GLuint unit = 0; unit < 4; ++unit)
-        {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, p.units[unit] == 0 ? 0 : hostTextures[p.units[unit] - 1].Handle());
-        }
-        glActiveTexture(p.activeUnit);
-        glUseProgram(p.program ? hostProgram.Name() : 0);
-        glBindVertexArray(p.vertexArray ? hostVertexArray.Name() : 0);
-        glBindBuffer(GL_ARRAY_BUFFER, p.arrayBuffer ? hostArrayBuffer.Name() : 0);
-        glBindBuffer(GL_UNIFORM_BUFFER, p.uniformBuffer ? hostUniformBuffer.Name() : 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, p.unpackBuffer ? hostUnpackBuffer.Name() : 0);
-
-        // Index 1 first: the plain calls below set every index, glViewport and glScissor included.
-        if (p.indexed)
-        {
-            glViewportIndexedf(1, static_cast<float>(p.viewport1.x), static_cast<float>(p.viewport1.y),
-                               static_cast<float>(p.viewport1.w), static_cast<float>(p.viewport1.h));
-            glScissorIndexed(1, p.scissor1Box.x, p.scissor1Box.y, p.scissor1Box.w, p.scissor1Box.h);
-            (p.blend1 ? glEnablei : glDisablei)(GL_BLEND, 1);
-            (p.scissor1 ? glEnablei : glDisablei)(GL_SCISSOR_TEST, 1);
-            glColorMaski(1, p.colourMask1[0], p.colourMask1[1], p.colourMask1[2], p.colourMask1[3]);
-        }
-        glColorMaski(0, p.colourMask[0], p.colourMask[1], p.colourMask[2], p.colourMask[3]);
         for (size_t i = 0; i < kFrameStateRowCount; ++i)
-            if (IsDrawDefault(kFrameStateRows[i]))
-                SetDrawDefault(kFrameStateRows[i], p.drawDefaults[i]);
-        // What the switches act with when on: a stencil test and a sample coverage and mask that fail.
-        glCullFace(p.cullFace);
-        glFrontFace(p.frontFace);
-        glLogicOp(p.logicOpValue);
+            if (p.rows[i])
+                WriteFrameStateRow(kFrameStateRows[i], HostsOwn(kFrameStateRows[i], *p.rows[i]));
+        // What the switches act with when on: a stencil test, a sample coverage and mask that fail, a
+        // polygon offset and an inverted depth range.
         glStencilFunc(p.stencilFunction, 1, ~0u);
         glSampleCoverage(0.0f, GL_FALSE);
         glSampleMaski(0, 0);
-        (p.srgb ? glEnable : glDisable)(GL_FRAMEBUFFER_SRGB);
-        glProvokingVertex(p.provokingFirst ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
-        (p.primitiveRestart ? glEnable : glDisable)(GL_PRIMITIVE_RESTART);
-        (p.polygonOffset ? glEnable : glDisable)(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(p.polygonOffset ? 4.0f : 0.0f, p.polygonOffset ? 64.0f : 0.0f);
-        (p.depthClamp ? glEnable : glDisable)(GL_DEPTH_CLAMP);
-        glDepthRange(p.depthClamp ? 0.9 : 0.0, p.depthClamp ? 0.1 : 1.0);
-        glBindProgramPipeline(p.pipeline ? hostPipeline.Name() : 0);
+        glPolygonOffset(4.0f, 64.0f);
+        glDepthRange(0.9, 0.1);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "making the host's state";
         if (p.pendingError != GL_NO_ERROR)
             RaiseError(p.pendingError);
     }
 
-    // One draw-default row to the value drawn for it (0: GL's default).
-    void SetDrawDefault(const FrameStateRow& row, uint32_t value) const
+    // A drawn value with kHostObject (or a texture's index) made the name of the host's own object
+    // where the row is a binding.
+    RowValue HostsOwn(const FrameStateRow& row, RowValue value) const
     {
-        switch (row.access)
+        if (row.access == StateAccess::TextureBinding2D)
+            value[0] = static_cast<GLint>(hostTextures[static_cast<size_t>(value[0] - 1)].Handle());
+        else if (row.access == StateAccess::SamplerBinding && value[0] == kHostObject)
+            value[0] = static_cast<GLint>(mipmapSampler.Name());
+        else if (row.access == StateAccess::Integer && value[0] == kHostObject)
         {
-        case StateAccess::Capability:
-            (value != 0 ? glEnable : glDisable)(row.pname);
-            break;
-        case StateAccess::PolygonMode:
-            glPolygonMode(GL_FRONT_AND_BACK, value != 0 ? value : GL_FILL);
-            break;
-        case StateAccess::ClipDistances:
-            for (GLuint i = 0; i < kClipDistancesChecked; ++i)
-                ((value >> i & 1) != 0 ? glEnable : glDisable)(row.pname + i);
-            break;
-        case StateAccess::SamplerBinding:
-            glBindSampler(row.index, value != 0 ? mipmapSampler.Name() : 0);
-            break;
-        default:
-            ADD_FAILURE() << row.name << ": no unusual value for this kind of row";
+            const std::pair<GLenum, GLuint> objects[] = {
+                {GL_CURRENT_PROGRAM, hostProgram.Name()},
+                {GL_VERTEX_ARRAY_BINDING, hostVertexArray.Name()},
+                {GL_READ_FRAMEBUFFER_BINDING, readTarget.Framebuffer()},
+                {GL_PIXEL_UNPACK_BUFFER_BINDING, hostUnpackBuffer.Name()},
+                {GL_ARRAY_BUFFER_BINDING, hostArrayBuffer.Name()},
+                {GL_UNIFORM_BUFFER_BINDING, hostUniformBuffer.Name()},
+                {GL_PROGRAM_PIPELINE_BINDING, hostPipeline.Name()}};
+            const auto found = std::find_if(std::begin(objects), std::end(objects),
+                                            [&](const auto& object) { return object.first == row.pname; });
+            if (found != std::end(objects)) // else an enum (GL_ONE is 1 too)
+                value[0] = static_cast<GLint>(found->second);
         }
+        return value;
     }
 
     // Each piece of state is what the effect promises: restored, reset to 0 / GL_TEXTURE0, or set to
@@ -724,6 +728,8 @@ protected:
                             uint32_t frameIndex)
     {
         const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
+        const Box viewport = p.BoxOf(GL_VIEWPORT), scissor = p.BoxOf(GL_SCISSOR_BOX);
+        const bool blend = p.On(GL_BLEND), scissorTest = p.On(GL_SCISSOR_TEST);
         ExpectedPicture expectedPicture =
             ExpectedPicture::WithTolerance(Picture::Blank(kTargetW, kTargetH), 0);
         bool matches = true, drewViewport = true;
@@ -733,19 +739,19 @@ protected:
                 uint8_t* e = expectedPicture.picture.At(x, y);
                 const uint8_t* s = clean8.At(x, y);
                 const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
-                const bool inViewport = p.viewport.Holds(px, py);
+                const bool inViewport = viewport.Holds(px, py);
                 std::copy(p.background, p.background + 4, e);
-                if (inViewport && (!p.scissorTest || p.scissor.Holds(px, py)))
+                if (inViewport && (!scissorTest || scissor.Holds(px, py)))
                 {
-                    if (p.blend)
+                    if (blend)
                         Blend(before, s, p.background, e);
                     else
                         std::copy(s, s + 4, e);
                     for (int c = 0; c < 4; ++c)
-                        if (!p.colourMask[c])
+                        if (!p.Writes(c))
                             e[c] = p.background[c]; // the host's mask on its own framebuffer
                     expectedPicture.tolerance[static_cast<size_t>(y) * kTargetW + x] =
-                        p.blend ? kBlendCodes : 0;
+                        blend ? kBlendCodes : 0;
                 }
                 // The clean frame must have covered its viewport, or it proves nothing: the effect never
                 // draws its cleared colour (51, 102, 153, 204).

@@ -7,7 +7,10 @@
 #include "render/FrameStateTable.h"
 
 #include <GL/glew.h>
+#include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,63 +227,256 @@ inline FrameState ExpectedAfterInitialisation(FrameState before)
     return before;
 }
 
-// Every row a test may set back to GL's default: the draw state, the state left to the host and
-// index 1 of the indexed state. Bindings (framebuffers, program, textures, vertex array, buffers) are
-// the tests' own to undo.
+// A value of one row as a test sets it: one number, or four (a box, a colour-write mask, a constant
+// colour in codes 0..255). Capabilities are 0 or 1; clip distances a mask of the first eight.
+using RowValue = std::array<GLint, 4>;
+
+namespace detail
+{
+inline GLenum BufferTarget(GLenum binding)
+{
+    switch (binding)
+    {
+    case GL_ARRAY_BUFFER_BINDING:
+        return GL_ARRAY_BUFFER;
+    case GL_ELEMENT_ARRAY_BUFFER_BINDING:
+        return GL_ELEMENT_ARRAY_BUFFER;
+    case GL_UNIFORM_BUFFER_BINDING:
+        return GL_UNIFORM_BUFFER;
+    case GL_PIXEL_UNPACK_BUFFER_BINDING:
+        return GL_PIXEL_UNPACK_BUFFER;
+    case GL_PIXEL_PACK_BUFFER_BINDING:
+        return GL_PIXEL_PACK_BUFFER;
+    default:
+        return GL_NONE;
+    }
+}
+
+// The four blend factors and the two equations are set together: one row changes its own and keeps
+// the others as they are.
+inline void WriteBlendPart(GLenum pname, GLint value)
+{
+    const GLenum factors[] = {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA};
+    const GLenum equations[] = {GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+    GLint f[4] = {}, e[2] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        glGetIntegerv(factors[i], &f[i]);
+        f[i] = factors[i] == pname ? value : f[i];
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        glGetIntegerv(equations[i], &e[i]);
+        e[i] = equations[i] == pname ? value : e[i];
+    }
+    glBlendFuncSeparate(static_cast<GLenum>(f[0]), static_cast<GLenum>(f[1]), static_cast<GLenum>(f[2]),
+                        static_cast<GLenum>(f[3]));
+    glBlendEquationSeparate(static_cast<GLenum>(e[0]), static_cast<GLenum>(e[1]));
+}
+
+// An Integer row through the call its pname names; false for a pname no test sets.
+inline bool WriteInteger(GLenum pname, GLint value)
+{
+    const auto name = static_cast<GLuint>(value);
+    switch (pname)
+    {
+    case GL_CURRENT_PROGRAM:
+        glUseProgram(name);
+        return true;
+    case GL_ACTIVE_TEXTURE:
+        glActiveTexture(static_cast<GLenum>(value));
+        return true;
+    case GL_VERTEX_ARRAY_BINDING:
+        glBindVertexArray(name);
+        return true;
+    case GL_DRAW_FRAMEBUFFER_BINDING:
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+        return true;
+    case GL_READ_FRAMEBUFFER_BINDING:
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, name);
+        return true;
+    case GL_PROGRAM_PIPELINE_BINDING:
+        glBindProgramPipeline(name);
+        return true;
+    case GL_BLEND_SRC_RGB:
+    case GL_BLEND_DST_RGB:
+    case GL_BLEND_SRC_ALPHA:
+    case GL_BLEND_DST_ALPHA:
+    case GL_BLEND_EQUATION_RGB:
+    case GL_BLEND_EQUATION_ALPHA:
+        WriteBlendPart(pname, value);
+        return true;
+    case GL_DEPTH_FUNC:
+        glDepthFunc(static_cast<GLenum>(value));
+        return true;
+    case GL_CULL_FACE_MODE:
+        glCullFace(static_cast<GLenum>(value));
+        return true;
+    case GL_FRONT_FACE:
+        glFrontFace(static_cast<GLenum>(value));
+        return true;
+    case GL_LOGIC_OP_MODE:
+        glLogicOp(static_cast<GLenum>(value));
+        return true;
+    case GL_PROVOKING_VERTEX:
+        glProvokingVertex(static_cast<GLenum>(value));
+        return true;
+    case GL_UNPACK_ALIGNMENT:
+        glPixelStorei(GL_UNPACK_ALIGNMENT, value);
+        return true;
+    default:
+        if (BufferTarget(pname) == GL_NONE)
+            return false;
+        glBindBuffer(BufferTarget(pname), name);
+        return true;
+    }
+}
+} // namespace detail
+
+// Sets one row to value, by the call its access names. A per-unit binding is made with its unit
+// active and the active unit put back. A row no test sets is a test's own fault, reported as one.
+inline void WriteFrameStateRow(const FrameStateRow& row, const RowValue& value)
+{
+    const auto on = [&](int i) { return value[static_cast<size_t>(i)] != 0 ? GL_TRUE : GL_FALSE; };
+    switch (row.access)
+    {
+    case StateAccess::Capability:
+        (value[0] != 0 ? glEnable : glDisable)(row.pname);
+        return;
+    case StateAccess::IndexedCapability:
+        (value[0] != 0 ? glEnablei : glDisablei)(row.pname, row.index);
+        return;
+    case StateAccess::ClipDistances:
+        for (GLuint i = 0; i < kClipDistancesChecked; ++i)
+            ((value[0] >> i & 1) != 0 ? glEnable : glDisable)(row.pname + i);
+        return;
+    case StateAccess::PolygonMode:
+        glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(value[0]));
+        return;
+    case StateAccess::SamplerBinding:
+        glBindSampler(row.index, static_cast<GLuint>(value[0]));
+        return;
+    case StateAccess::TextureBinding2D:
+    {
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glActiveTexture(GL_TEXTURE0 + row.index);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(value[0]));
+        glActiveTexture(static_cast<GLenum>(active));
+        return;
+    }
+    case StateAccess::Integer:
+        if (detail::WriteInteger(row.pname, value[0]))
+            return;
+        break;
+    case StateAccess::IndexedInteger4:
+        if (row.pname == GL_VIEWPORT)
+        {
+            glViewportIndexedf(row.index, static_cast<GLfloat>(value[0]), static_cast<GLfloat>(value[1]),
+                               static_cast<GLfloat>(value[2]), static_cast<GLfloat>(value[3]));
+            return;
+        }
+        glScissorIndexed(row.index, value[0], value[1], value[2], value[3]);
+        return;
+    case StateAccess::ColorMask:
+        glColorMaski(row.index, on(0), on(1), on(2), on(3));
+        return;
+    case StateAccess::Boolean:
+        if (row.pname == GL_DEPTH_WRITEMASK)
+        {
+            glDepthMask(on(0));
+            return;
+        }
+        break;
+    case StateAccess::Float4:
+        glBlendColor(value[0] / 255.0f, value[1] / 255.0f, value[2] / 255.0f, value[3] / 255.0f);
+        return;
+    case StateAccess::Unread:
+        break;
+    }
+    ADD_FAILURE() << row.name << ": no test sets this row";
+}
+
+// GL's initial value of a row that has one on every context; none for a binding (an object name, the
+// framebuffers, the active unit), whose value is a test's own, and for the boxes, which depend on the
+// window.
+inline std::optional<RowValue> GlDefault(const FrameStateRow& row)
+{
+    switch (row.access)
+    {
+    case StateAccess::Capability:
+    case StateAccess::IndexedCapability:
+    case StateAccess::ClipDistances:
+    case StateAccess::SamplerBinding:
+        return RowValue{0, 0, 0, 0};
+    case StateAccess::PolygonMode:
+        return RowValue{GL_FILL, 0, 0, 0};
+    case StateAccess::ColorMask:
+        return RowValue{1, 1, 1, 1};
+    case StateAccess::Boolean: // depth writes
+        return RowValue{1, 0, 0, 0};
+    case StateAccess::Float4: // the blend colour
+        return RowValue{0, 0, 0, 0};
+    case StateAccess::Integer:
+        switch (row.pname)
+        {
+        case GL_BLEND_SRC_RGB:
+        case GL_BLEND_SRC_ALPHA:
+            return RowValue{GL_ONE, 0, 0, 0};
+        case GL_BLEND_DST_RGB:
+        case GL_BLEND_DST_ALPHA:
+            return RowValue{GL_ZERO, 0, 0, 0};
+        case GL_BLEND_EQUATION_RGB:
+        case GL_BLEND_EQUATION_ALPHA:
+            return RowValue{GL_FUNC_ADD, 0, 0, 0};
+        case GL_DEPTH_FUNC:
+            return RowValue{GL_LESS, 0, 0, 0};
+        case GL_CULL_FACE_MODE:
+            return RowValue{GL_BACK, 0, 0, 0};
+        case GL_FRONT_FACE:
+            return RowValue{GL_CCW, 0, 0, 0};
+        case GL_LOGIC_OP_MODE:
+            return RowValue{GL_COPY, 0, 0, 0};
+        case GL_PROVOKING_VERTEX:
+            return RowValue{GL_LAST_VERTEX_CONVENTION, 0, 0, 0};
+        case GL_UNPACK_ALIGNMENT:
+            return RowValue{4, 0, 0, 0};
+        case GL_PROGRAM_PIPELINE_BINDING: // only a binding, but one the host's draws would take up
+            return RowValue{0, 0, 0, 0};
+        default:
+            return std::nullopt;
+        }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Every row that has a GL default set back to it: the draw state, the state left to the host and
+// index 1 of the indexed state. Bindings (framebuffers, program, textures, vertex array, buffers, the
+// active unit) are the tests' own to undo, or ResetFrameStateBindings'.
 inline void ResetFrameStateToDefaults()
 {
-    for (const FrameStateEntry& entry : FrameStateEntries())
-    {
-        const FrameStateRow& row = *entry.row;
-        switch (row.access)
-        {
-        case StateAccess::Capability:
-            glDisable(row.pname);
-            break;
-        case StateAccess::IndexedCapability:
-            glDisablei(row.pname, row.index);
-            break;
-        case StateAccess::ClipDistances:
-            glDisable(row.pname + entry.clipDistance);
-            break;
-        case StateAccess::PolygonMode:
-            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-            break;
-        case StateAccess::SamplerBinding:
-            glBindSampler(row.index, 0);
-            break;
-        case StateAccess::ColorMask:
-            glColorMaski(row.index, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            break;
-        case StateAccess::Integer:
-            switch (row.pname)
-            {
-            case GL_CULL_FACE_MODE:
-                glCullFace(GL_BACK);
-                break;
-            case GL_FRONT_FACE:
-                glFrontFace(GL_CCW);
-                break;
-            case GL_LOGIC_OP_MODE:
-                glLogicOp(GL_COPY);
-                break;
-            case GL_PROVOKING_VERTEX:
-                glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
-                break;
-            case GL_PROGRAM_PIPELINE_BINDING:
-                glBindProgramPipeline(0);
-                break;
-            default:
-                break; // a binding, or state the tests set and undo themselves
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    for (const FrameStateRow& row : kFrameStateRows)
+        if (const std::optional<RowValue> value = GlDefault(row))
+            WriteFrameStateRow(row, *value);
     // The values of switches the rows above turn off, so a test that turns one on meets GL's default.
     glSampleCoverage(1.0f, GL_FALSE);
     glSampleMaski(0, ~0u);
     glPolygonOffset(0.0f, 0.0f);
+}
+
+// Every binding row back to nothing: object 0 everywhere, framebuffer 0, unit 0 active. The element
+// buffer is the vertex array's own, and goes with it.
+inline void ResetFrameStateBindings()
+{
+    for (const FrameStateRow& row : kFrameStateRows)
+    {
+        const bool binding = row.access == StateAccess::TextureBinding2D ||
+                             (row.access == StateAccess::Integer && !GlDefault(row) &&
+                              row.pname != GL_ACTIVE_TEXTURE && row.pname != GL_ELEMENT_ARRAY_BUFFER_BINDING);
+        if (binding)
+            WriteFrameStateRow(row, RowValue{0, 0, 0, 0});
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 } // namespace lumivale::test
