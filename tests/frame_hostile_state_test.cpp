@@ -1,15 +1,17 @@
-// Frames entered with hostile GL state drawn at random, many frames in a row: blending with unusual
-// factors, equations and a constant colour; a scissor box; a viewport offset; a separate read
-// framebuffer; the host's textures on units 0 to 3 and another unit active; a program, a vertex array
-// with an element buffer, an array buffer, a uniform buffer and a small pixel-unpack buffer bound;
-// odd unpack alignments; a GL error pending. Then every row of the state table the frame scope resets
-// (render/FrameStateTable.h, drawn by iterating it: face culling of either winding, polygon modes,
-// rasterizer discard, logic ops, depth and stencil tests that pass or fail, clip distances, the
-// multisample coverage switches, sampler objects with a mipmap filter on units 0 and 1), a
-// colour-write mask; and the state left to the host: sRGB writes, provoking vertex, primitive restart,
-// polygon offset, depth clamp, a program pipeline, and index 1 of the viewport, scissor, blend and
-// colour-mask state. "Fit To Content" goes on and off and the input size changes now and then, so the
-// detection textures are made again under that state.
+// Frames entered with hostile GL state drawn at random, many frames in a row. The host's state is
+// drawn, made, described and counted row by row of the one table of the GL state a frame decides or
+// must keep (render/FrameStateTable.h), so a row added there is exercised here: the draw state the
+// frame scope resets (face culling of either winding, polygon modes, rasterizer discard, logic ops,
+// depth and stencil tests that pass or fail, clip distances, the multisample coverage switches,
+// sampler objects with a mipmap filter on units 0 and 1); blending with unusual factors, equations
+// and a constant colour; a scissor box; a viewport offset; a separate read framebuffer; the host's
+// textures on units 0 to 3 and another unit active; a program, a vertex array with an element buffer,
+// an array buffer, a uniform buffer and a small pixel-unpack buffer bound; odd unpack alignments; a
+// colour-write mask; the state left to the host (sRGB writes, provoking vertex, primitive restart,
+// polygon offset, depth clamp, a program pipeline) and index 1 of the viewport, scissor, blend and
+// colour-mask state. Beside the rows: a GL error pending, and what the switches act with. "Fit To
+// Content" goes on and off and the input size changes now and then, so the detection textures are
+// made again under that state.
 //
 // After every frame: every row of the state table is what the effect promises (restored, reset to 0 /
 // GL_TEXTURE0, or set to GL's default for its draws, tests/support/FrameStateExpectation.h), a pending error
