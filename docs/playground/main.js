@@ -13,9 +13,11 @@ import { drawAtRealSpeed } from './wobble-clock.js';
 const filterUrl = new URL('../isf/TarvolkLumivale.fs', import.meta.url);
 const descriptionUrl = new URL('../isf/TarvolkLumivale.params.json', import.meta.url);
 const phaseTarget = 'frameState'; // the filter's 1 x 1 float state, phase in red
-// While a slider moves, a frame should take about this long (15 pictures a second and room for the
-// page); it is drawn coarser if need be, and at the shown size once the slider rests.
-const movingBudgetMs = 45;
+// While a slider moves, the filter's drawing should take about this long; it is drawn coarser if
+// need be, and at the shown size once the slider rests. Presenting and compositing the canvas come on
+// top (measured on SwiftShader: at 45 ms of drawing a picture reached the screen every 80 ms, at 30
+// ms every 62 ms), so 30 ms leaves room for 15 pictures a second.
+const movingBudgetMs = 30;
 const settleMs = 200;
 const alphaNote =
   'How your ISF host’s textures hold alpha. Here the picture is uploaded to match, so it looks the same ' +
