@@ -143,37 +143,14 @@ bool DepthPasses(GLenum function, double stored)
 
 bool IsBlendPart(const FrameStateRow& row)
 {
-    switch (row.pname)
-    {
-    case GL_BLEND_SRC_RGB:
-    case GL_BLEND_DST_RGB:
-    case GL_BLEND_SRC_ALPHA:
-    case GL_BLEND_DST_ALPHA:
-    case GL_BLEND_EQUATION_RGB:
-    case GL_BLEND_EQUATION_ALPHA:
-        return row.access == StateAccess::Integer;
-    default:
-        return false;
-    }
+    return row.access == StateAccess::Integer && BlendPartIndex(row.pname) >= 0;
 }
 
+// The value a blend state gives one of its parts (kBlendParts: four factors, then two equations).
 GLint BlendPart(const BlendState& blend, GLenum pname)
 {
-    switch (pname)
-    {
-    case GL_BLEND_SRC_RGB:
-        return static_cast<GLint>(blend.factors[0]);
-    case GL_BLEND_DST_RGB:
-        return static_cast<GLint>(blend.factors[1]);
-    case GL_BLEND_SRC_ALPHA:
-        return static_cast<GLint>(blend.factors[2]);
-    case GL_BLEND_DST_ALPHA:
-        return static_cast<GLint>(blend.factors[3]);
-    case GL_BLEND_EQUATION_RGB:
-        return static_cast<GLint>(blend.equations[0]);
-    default:
-        return static_cast<GLint>(blend.equations[1]);
-    }
+    const int part = BlendPartIndex(pname);
+    return static_cast<GLint>(part < 4 ? blend.factors[part] : blend.equations[part - 4]);
 }
 
 // How often a frame sets a row (percent). Every readable row is set but three: the draw framebuffer

@@ -231,6 +231,20 @@ inline FrameState ExpectedAfterInitialisation(FrameState before)
 // colour in codes 0..255). Capabilities are 0 or 1; clip distances a mask of the first eight.
 using RowValue = std::array<GLint, 4>;
 
+// The blend state's parts, in the order glBlendFuncSeparate and glBlendEquationSeparate take them.
+inline constexpr GLenum kBlendParts[] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,      GL_BLEND_SRC_ALPHA,
+                                         GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+inline constexpr size_t kBlendPartCount = sizeof(kBlendParts) / sizeof(kBlendParts[0]);
+
+// Where pname is among kBlendParts; -1 when it is no part of the blend state.
+inline int BlendPartIndex(GLenum pname)
+{
+    for (size_t i = 0; i < kBlendPartCount; ++i)
+        if (kBlendParts[i] == pname)
+            return static_cast<int>(i);
+    return -1;
+}
+
 namespace detail
 {
 inline GLenum BufferTarget(GLenum binding)
@@ -252,32 +266,30 @@ inline GLenum BufferTarget(GLenum binding)
     }
 }
 
-// The four blend factors and the two equations are set together: one row changes its own and keeps
-// the others as they are.
+// The four blend factors and two equations are set together (one row changes its own and keeps the
+// others as they are): every part read, the one changed, all set again.
 inline void WriteBlendPart(GLenum pname, GLint value)
 {
-    const GLenum factors[] = {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA};
-    const GLenum equations[] = {GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
-    GLint f[4] = {}, e[2] = {};
-    for (int i = 0; i < 4; ++i)
+    GLint parts[kBlendPartCount] = {};
+    for (size_t i = 0; i < kBlendPartCount; ++i)
     {
-        glGetIntegerv(factors[i], &f[i]);
-        f[i] = factors[i] == pname ? value : f[i];
+        glGetIntegerv(kBlendParts[i], &parts[i]);
+        parts[i] = kBlendParts[i] == pname ? value : parts[i];
     }
-    for (int i = 0; i < 2; ++i)
-    {
-        glGetIntegerv(equations[i], &e[i]);
-        e[i] = equations[i] == pname ? value : e[i];
-    }
-    glBlendFuncSeparate(static_cast<GLenum>(f[0]), static_cast<GLenum>(f[1]), static_cast<GLenum>(f[2]),
-                        static_cast<GLenum>(f[3]));
-    glBlendEquationSeparate(static_cast<GLenum>(e[0]), static_cast<GLenum>(e[1]));
+    glBlendFuncSeparate(static_cast<GLenum>(parts[0]), static_cast<GLenum>(parts[1]),
+                        static_cast<GLenum>(parts[2]), static_cast<GLenum>(parts[3]));
+    glBlendEquationSeparate(static_cast<GLenum>(parts[4]), static_cast<GLenum>(parts[5]));
 }
 
 // An Integer row through the call its pname names; false for a pname no test sets.
 inline bool WriteInteger(GLenum pname, GLint value)
 {
     const auto name = static_cast<GLuint>(value);
+    if (BlendPartIndex(pname) >= 0)
+    {
+        WriteBlendPart(pname, value);
+        return true;
+    }
     switch (pname)
     {
     case GL_CURRENT_PROGRAM:
@@ -297,14 +309,6 @@ inline bool WriteInteger(GLenum pname, GLint value)
         return true;
     case GL_PROGRAM_PIPELINE_BINDING:
         glBindProgramPipeline(name);
-        return true;
-    case GL_BLEND_SRC_RGB:
-    case GL_BLEND_DST_RGB:
-    case GL_BLEND_SRC_ALPHA:
-    case GL_BLEND_DST_ALPHA:
-    case GL_BLEND_EQUATION_RGB:
-    case GL_BLEND_EQUATION_ALPHA:
-        WriteBlendPart(pname, value);
         return true;
     case GL_DEPTH_FUNC:
         glDepthFunc(static_cast<GLenum>(value));
