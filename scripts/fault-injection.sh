@@ -81,8 +81,8 @@ mutation visibility-no-notify plugin/TarvolkLumivale.cpp "a shape change does no
 mutation ranged-default plugin/TarvolkLumivale.cpp "a ranged slider's default left bounded to 0..1" \
     'SetRangedParamInfo(i, p.name, p.defaultValue, p.minValue, p.maxValue);' \
     'SetRangedParamInfo(i, p.name, p.defaultValue < 1.0f ? p.defaultValue : 1.0f, p.minValue, p.maxValue);'
-mutation initgl-no-release plugin/TarvolkLumivale.cpp "a failed InitGL keeps what it created" \
-    'DeInitGL(); // virtual on purpose' '// DeInitGL(); virtual on purpose'
+# No mutation drops the release in a failed InitGL: creation undoes itself on failure (see
+# creation-keeps-partial), so that release finds nothing left and no test can tell it gone.
 mutation phase-step plugin/AnimationPhase.cpp "the phase advances at half speed (step rule)" \
     '(step + step) * static_cast<double>(animate)' 'step * static_cast<double>(animate)'
 mutation shape-bound render/ComputeMaskUniforms.cpp "wrong option count for Shape (Curve's for Shape's)" \
