@@ -14,7 +14,7 @@
 
 namespace lumivale::host
 {
-const char* const kReadableImageFormats = "PNG, JPEG, BMP, GIF, TGA, PSD, HDR, PIC, PNM";
+const char* const kReadableImageFormats = "PNG, JPEG, BMP, GIF, TGA";
 
 namespace
 {
@@ -110,6 +110,11 @@ bool Decode(const std::vector<uint8_t>& bytes, uint32_t largestSide, RgbaImage* 
             *reason = "the JPEG is cut short or damaged (the file ends before its picture does)";
             return false;
         }
+        if (!layout.tablesSound)
+        {
+            *reason = "damaged JPEG (a Huffman table that does not fit the format)";
+            return false;
+        }
         RgbaImage stored;
         if (!Explain(DecodeWithStb(bytes, largestSide, &stored, reason), "JPEG", reason))
             return false;
@@ -126,16 +131,27 @@ bool Decode(const std::vector<uint8_t>& bytes, uint32_t largestSide, RgbaImage* 
 }
 } // namespace
 
+bool DecodeImage(const std::vector<uint8_t>& bytes, RgbaImage* image, std::string* reason,
+                 uint32_t largestSide)
+{
+    RgbaImage decoded;
+    std::string why;
+    if (!Decode(bytes, largestSide, &decoded, &why))
+    {
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    *image = std::move(decoded);
+    return true;
+}
+
 bool ReadImageFile(const std::string& path, RgbaImage* image, std::string* error, uint32_t largestSide)
 {
     std::vector<uint8_t> bytes;
     std::string reason;
-    RgbaImage decoded;
-    if (ReadWholeFile(path, &bytes, &reason) && Decode(bytes, largestSide, &decoded, &reason))
-    {
-        *image = std::move(decoded);
+    if (ReadWholeFile(path, &bytes, &reason) && DecodeImage(bytes, image, &reason, largestSide))
         return true;
-    }
     if (error)
         *error = path + ": " + reason;
     return false;

@@ -7,6 +7,7 @@
 #include "RgbaImage.h"
 
 #include <string>
+#include <vector>
 
 namespace lumivale::host
 {
@@ -15,6 +16,11 @@ namespace lumivale::host
 // or taller than largestSide (refused before its pixels are allocated). *image is left as it was.
 bool ReadImageFile(const std::string& path, RgbaImage* image, std::string* error,
                    uint32_t largestSide = kLargestImageSide);
+
+// The same for a file's bytes already in memory: false with the reason alone (no path) in *reason,
+// and *image written only on success.
+bool DecodeImage(const std::vector<uint8_t>& bytes, RgbaImage* image, std::string* reason,
+                 uint32_t largestSide = kLargestImageSide);
 
 // The formats ReadImageFile reads, for help texts and messages.
 extern const char* const kReadableImageFormats;

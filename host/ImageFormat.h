@@ -13,7 +13,7 @@ enum class ImageFormat
     Png,
     Jpeg,
     Unsupported, // a picture format recognised by its signature that no decoder here reads
-    Other,       // for stb_image to recognise (BMP, GIF, TGA, PSD, HDR, PIC, PNM) or refuse
+    Other,       // for stb_image to recognise (BMP, GIF, TGA) or refuse
 };
 
 struct SniffedFormat

@@ -8,6 +8,14 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_PNG
+// Left out: formats whose stb_image 2.27 decoder the picture fuzzer (fuzz/FuzzImage.cpp) broke within
+// minutes, and which users rarely have. Radiance HDR loops for ever on a run of zero length; a 16-bit
+// PNM with short data is read past its buffer. PSD and PIC go with them: rare, and decoded by the
+// same kind of code, unfuzzed until now.
+#define STBI_NO_HDR
+#define STBI_NO_PNM
+#define STBI_NO_PSD
+#define STBI_NO_PIC
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>

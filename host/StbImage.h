@@ -1,6 +1,5 @@
 // The formats libpng does not read, decoded by stb_image (Debian's libstb-dev, compiled into this
-// library): JPEG (baseline and progressive), BMP, GIF (its first frame), TGA, PSD (the composited
-// picture), HDR (tone-mapped to 8 bits), PIC and PNM.
+// library): JPEG (baseline and progressive), BMP, GIF (its first frame) and TGA.
 #pragma once
 
 #include "ImageDecoding.h"

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +342,7 @@ TEST_F(LumivaleTool, JpegRendersAsItsDecodedPixelsGivenAsPng)
 
 TEST_F(LumivaleTool, FilesThatAreNotPicturesEndWithOneClearLine)
 {
+    const uint8_t kHuffmanMarker[] = {0xFF, 0xC4};
     const std::vector<uint8_t> jpeg = test::EncodeJpeg(Picture(48, 32));
     std::string error;
     ASSERT_TRUE(WritePng((dir / "good.png").string(), Picture(48, 32), &error)) << error;
@@ -349,6 +352,18 @@ TEST_F(LumivaleTool, FilesThatAreNotPicturesEndWithOneClearLine)
     const std::string heif = std::string("\0\0\0\x18"
                                          "ftypheic\0\0\0\0mif1heic",
                                          24);
+    // A Huffman table that claims more codes than a JPEG may hold (a decoder that trusts it writes past
+    // its tables), as it stands and behind fill bytes before the start-of-image marker.
+    std::vector<uint8_t> overfullTable = jpeg;
+    const auto dht = std::search(overfullTable.begin(), overfullTable.end(), std::begin(kHuffmanMarker),
+                                 std::end(kHuffmanMarker));
+    ASSERT_NE(dht, overfullTable.end());
+    std::fill(dht + 5, dht + 21, uint8_t{0xFF}); // sixteen counts of 255 codes
+    std::vector<uint8_t> filledOverfull = overfullTable;
+    filledOverfull.insert(filledOverfull.begin() + 1, {0xFF, 0xFF});
+    const std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n";
+    const std::string pnm = "P6\n2 2\n65535\n";
+    const std::string psd = std::string("8BPS\0\x01", 6) + std::string(20, '\0');
     struct Case
     {
         const char* what;
@@ -369,6 +384,14 @@ TEST_F(LumivaleTool, FilesThatAreNotPicturesEndWithOneClearLine)
         {"PNG cut short", "cut.png", damagedPng, "damaged or unreadable PNG"},
         {"JPEG claiming 20000 x 20000", "huge.jpg", test::WithClaimedSize(jpeg, 20000, 20000),
          "20000x20000 pixels; at most 16384 pixels a side"},
+        {"JPEG with an overfull Huffman table", "tables.jpg", overfullTable, "damaged JPEG (a Huffman table"},
+        {"the same behind fill bytes", "filled.jpg", filledOverfull, "damaged JPEG (a Huffman table"},
+        {"Radiance HDR",
+         "sky.hdr",
+         {hdr.begin(), hdr.end()},
+         "a Radiance HDR picture, which this tool does not read"},
+        {"16-bit PNM", "scan.ppm", {pnm.begin(), pnm.end()}, "a PNM picture, which this tool does not read"},
+        {"Photoshop file", "layers.psd", {psd.begin(), psd.end()}, "a Photoshop (PSD) picture"},
     };
     const std::string out = (dir / "out.png").string();
     for (const Case& c : cases)
