@@ -709,6 +709,7 @@ protected:
         const Picture output{kTargetW, kTargetH, target.ReadRgba8()};
         const Box viewport = p.BoxOf(GL_VIEWPORT), scissor = p.BoxOf(GL_SCISSOR_BOX);
         const bool blend = p.On(GL_BLEND), scissorTest = p.On(GL_SCISSOR_TEST);
+        const bool writes[4] = {p.Writes(0), p.Writes(1), p.Writes(2), p.Writes(3)};
         ExpectedPicture expectedPicture =
             ExpectedPicture::WithTolerance(Picture::Blank(kTargetW, kTargetH), 0);
         bool matches = true, drewViewport = true;
@@ -727,7 +728,7 @@ protected:
                     else
                         std::copy(s, s + 4, e);
                     for (int c = 0; c < 4; ++c)
-                        if (!p.Writes(c))
+                        if (!writes[c])
                             e[c] = p.background[c]; // the host's mask on its own framebuffer
                     expectedPicture.tolerance[static_cast<size_t>(y) * kTargetW + x] =
                         blend ? kBlendCodes : 0;
